@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One subcommand of zirazar-cli. run() gets the words after the subcommand's name and returns
+// the exit status; it throws CHError for library errors and CliUsageError for calling mistakes.
+struct CliCommand {
+    const char* name;
+    const char* usage;
+    int (*run)(const std::vector<std::string>& args);
+};
+
+const std::vector<CliCommand>& CliCommandTable();

@@ -1,0 +1,59 @@
+// zirazar-cli: the Zirazar engine without windows.
+#include "cli/CliArgs.h"
+#include "cli/CliCommands.h"
+#include "core/CHError.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2;
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out, "usage: zirazar-cli [--verbose] COMMAND [ARGS]\n");
+    for (const CliCommand& command : CliCommandTable())
+        std::fprintf(out, "       zirazar-cli %s\n", command.usage);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // --verbose may stand anywhere: it adds the call stack to error reports.
+    const auto verboseEnd = std::remove(args.begin(), args.end(), std::string("--verbose"));
+    const bool verbose = verboseEnd != args.end();
+    args.erase(verboseEnd, args.end());
+
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        PrintUsage(args.empty() ? stderr : stdout);
+        return args.empty() ? kExitUsage : 0;
+    }
+    const auto& table = CliCommandTable();
+    const auto command = std::find_if(table.begin(), table.end(),
+                                      [&](const CliCommand& c) { return args[0] == c.name; });
+    if (command == table.end()) {
+        std::fprintf(stderr, "zirazar-cli: unknown command '%s'\n", args[0].c_str());
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
+    try {
+        try {
+            return command->run(std::vector<std::string>(args.begin() + 1, args.end()));
+        } catch (const std::bad_alloc&) {
+            throw CHError(CHError::kAllocation, "zirazar-cli");
+        }
+    } catch (const CliUsageError& e) {
+        std::fprintf(stderr, "zirazar-cli %s: %s\nusage: zirazar-cli %s\n", command->name, e.what(),
+                     command->usage);
+        return kExitUsage;
+    } catch (const CHError& e) {
+        std::fprintf(stderr, "%s\n", e.GetMessage().c_str());
+        if (verbose && e.HasCallStack()) std::fprintf(stderr, "Call stack:\n%s", e.GetCallStack().c_str());
+        return kExitError;
+    }
+}
