@@ -1,0 +1,288 @@
+#include "models/ad937x/CHAD937XTxtFile.h"
+
+#include "core/CHError.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+constexpr const char* kParseMethod = "CHAD937XTxtFile::ParseFile";
+
+// The text from the first `open` tag to the end of the first `close` tag after it; nullopt when
+// either is missing.
+std::optional<std::string> FindSection(const std::string& text, const char* open,
+                                       const char* close) {
+    const std::size_t begin = text.find(open);
+    if (begin == std::string::npos) return std::nullopt;
+    const std::size_t end = text.find(close, begin);
+    if (end == std::string::npos) return std::nullopt;
+    return text.substr(begin, end + std::strlen(close) - begin);
+}
+
+// "%d" and "%u" scans: leading white space, optional sign, digits.
+bool ScanInt(const char* text, int& value) {
+    char* end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text) return false;
+    value = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
+    return true;
+}
+
+bool ScanUnsigned(const char* text, std::uint32_t& value) {
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(text, &end, 10);
+    if (end == text) return false;
+    value = static_cast<std::uint32_t>(number);
+    return true;
+}
+
+// Finds `key` in the section and scans the number right after it.
+const char* FindKey(const std::string& section, const char* key, const char* missingMessage) {
+    const std::size_t at = section.find(key);
+    if (at == std::string::npos) throw CHError(missingMessage);
+    return section.c_str() + at + std::strlen(key);
+}
+
+int ReadIntKey(const std::string& section, const char* key, const char* missingMessage,
+               const char* badMessage) {
+    int value = 0;
+    if (!ScanInt(FindKey(section, key, missingMessage), value)) throw CHError(badMessage);
+    return value;
+}
+
+// A value in kHz, returned in Hz (unsigned 32-bit arithmetic).
+std::uint32_t ReadKHzKey(const std::string& section, const char* key, const char* missingMessage,
+                         const char* badMessage) {
+    std::uint32_t value = 0;
+    if (!ScanUnsigned(FindKey(section, key, missingMessage), value)) throw CHError(badMessage);
+    return value * 1000u;
+}
+
+bool IsBlank(const char* begin, const char* end) {
+    for (; begin != end; ++begin)
+        if (!std::isspace(static_cast<unsigned char>(*begin))) return false;
+    return true;
+}
+
+struct FIRMessages {
+    const char* noFilter;
+    const char* noCount;
+    const char* badCount;
+    const char* badTaps;
+};
+
+// The "<filter FIR" block of a section: the count after the section's first "num=", then one tap
+// per non-blank line from the next line on, each kept as its low 16 bits.
+std::vector<std::int16_t> ReadFIRTaps(const std::string& section, const FIRMessages& messages) {
+    if (section.find("<filter FIR") == std::string::npos) throw CHError(messages.noFilter);
+    const std::size_t numAt = section.find("num=");
+    if (numAt == std::string::npos) throw CHError(messages.noCount);
+    int count = 0;
+    // A negative count cannot describe a tap block.
+    if (!ScanInt(section.c_str() + numAt + 4, count) || count < 0) throw CHError(messages.badCount);
+    std::vector<std::int16_t> taps;
+    std::size_t lineStart = section.find('\n', numAt);
+    while (static_cast<int>(taps.size()) < count) {
+        if (lineStart == std::string::npos) throw CHError(messages.badTaps);
+        ++lineStart;
+        const std::size_t lineEnd = std::min(section.find('\n', lineStart), section.size());
+        const char* line = section.c_str() + lineStart;
+        if (!IsBlank(line, section.c_str() + lineEnd)) {
+            int value = 0;
+            if (!ScanInt(line, value)) throw CHError(messages.badTaps);
+            taps.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
+        }
+        lineStart = lineEnd < section.size() ? lineEnd : std::string::npos;
+    }
+    return taps;
+}
+
+struct TransmitValues {
+    int firInterpolation = 0;
+    int hb1Interpolation = 0;
+    int hb2Interpolation = 0;
+    std::uint32_t inputRate = 0;
+    std::uint32_t dacCorner = 0;
+    std::uint32_t bbfCorner = 0;
+};
+
+struct ReceiveValues {
+    int firDecimation = 0;
+    int hb1Decimation = 0;
+    int dec5Decimation = 0;
+    int highRejectDec5 = 0;
+    std::uint32_t outputRate = 0;
+    std::uint32_t bbfCorner = 0;
+};
+
+TransmitValues ReadTransmitValues(const std::string& s) {
+    TransmitValues v;
+    v.firInterpolation =
+        ReadIntKey(s, "txFirInterpolation=", "Error finding Tx FIR interpolation rate in file.",
+                   "Error parsing Tx FIR interpolation rate in file.");
+    v.hb1Interpolation =
+        ReadIntKey(s, "thb1Interpolation=", "Error finding Tx HB1 interpolation rate in file.",
+                   "Error parsing Tx HB1 interpolation rate in file.");
+    v.hb2Interpolation =
+        ReadIntKey(s, "thb2Interpolation=", "Error finding Tx HB2 interpolation rate in file.",
+                   "Error parsing Tx HB2 interpolation rate in file.");
+    v.inputRate = ReadKHzKey(s, "iqRate_kHz=", "Error finding Tx input sample rate in file.",
+                             "Error parsing Tx input sample rate in file.");
+    v.dacCorner =
+        ReadKHzKey(s, "txDac3dBCorner_kHz=", "Error finding Tx DAC 3dB frequency in file.",
+                   "Error parsing Tx DAC 3dB frequency in file.");
+    v.bbfCorner =
+        ReadKHzKey(s, "txBbf3dBCorner_kHz=", "Error finding Tx BBF 3dB frequency in file.",
+                   "Error parsing Tx BBF 3dB frequency in file.");
+    return v;
+}
+
+ReceiveValues ReadReceiveValues(const std::string& s) {
+    ReceiveValues v;
+    v.firDecimation =
+        ReadIntKey(s, "rxFirDecimation=", "Error finding Rx FIR decimation rate in file.",
+                   "Error parsing Rx FIR decimation rate in file.");
+    v.hb1Decimation =
+        ReadIntKey(s, "rhb1Decimation=", "Error finding Rx HB1 decimation rate in file.",
+                   "Error parsing Rx HB1 decimation rate in file.");
+    v.dec5Decimation =
+        ReadIntKey(s, "rxDec5Decimation=", "Error finding Rx Dec5 decimation rate in file.",
+                   "Error parsing Rx Dec5 decimation rate in file.");
+    v.highRejectDec5 =
+        ReadIntKey(s, "enHighRejDec5=", "Error finding Rx high reject Dec5 enable in file.",
+                   "Error parsing Rx high reject Dec5 enable in file.");
+    v.outputRate = ReadKHzKey(s, "iqRate_kHz=", "Error finding Rx output sample rate in file.",
+                              "Error parsing Rx output sample rate in file.");
+    v.bbfCorner = ReadKHzKey(s, "rxBbf3dBCorner_kHz=", "Error finding Rx bandwidth in file.",
+                             "Error parsing Rx bandwidth in file.");
+    return v;
+}
+
+// FIR ratio 1, 2 or 4 to the profile's FIR code 1, 2 or 3; 0 for anything else.
+int FIRCodeForRatio(int ratio) {
+    switch (ratio) {
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 4:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// Half-band ratio 1 (bypassed) or 2 to the factor 0 or 2; -1 for anything else.
+int HalfBandFactorForRatio(int ratio) {
+    return ratio == 1 ? 0 : ratio == 2 ? 2 : -1;
+}
+
+// Stores a validated code; an invalid one leaves the field as it was.
+void StoreCode(int& field, int code, int invalidCode, const char* invalidMessage) {
+    if (code == invalidCode) throw CHError(invalidMessage);
+    field = code;
+}
+
+void StoreTransmit(CHAD937XBBConfig& c, const TransmitValues& v) {
+    c.TxInputRate = v.inputRate;
+    c.TxHB1InputRate = c.TxInputRate * static_cast<std::uint32_t>(v.firInterpolation);
+    c.TxHB2InputRate = c.TxHB1InputRate * static_cast<std::uint32_t>(v.hb1Interpolation);
+    c.DACRate = c.TxHB2InputRate * static_cast<std::uint32_t>(v.hb2Interpolation);
+    c.TxDACCorner = v.dacCorner;
+    c.TxBBFCorner = v.bbfCorner;
+    c.TxValid = 1;
+    StoreCode(c.TxFIRCode, FIRCodeForRatio(v.firInterpolation), 0,
+              "The Tx FIR interpolation value is invalid.");
+    StoreCode(c.TxHB1Factor, HalfBandFactorForRatio(v.hb1Interpolation), -1,
+              "The Tx HB1 interpolation value is invalid.");
+    StoreCode(c.TxHB2Factor, HalfBandFactorForRatio(v.hb2Interpolation), -1,
+              "The Tx HB2 interpolation value is invalid.");
+}
+
+void StoreReceive(CHAD937XBBConfig& c, const ReceiveValues& v) {
+    c.RxOutputRate = v.outputRate;
+    c.RxFIRInputRate = c.RxOutputRate * static_cast<std::uint32_t>(v.firDecimation);
+    c.RxHB1InputRate = c.RxFIRInputRate * static_cast<std::uint32_t>(v.hb1Decimation);
+    c.ADCRate = c.RxHB1InputRate * static_cast<std::uint32_t>(v.dec5Decimation);
+    c.RxBBFCorner = v.bbfCorner;
+    c.RxValid = 1;
+    StoreCode(c.RxFIRCode, FIRCodeForRatio(v.firDecimation), 0,
+              "The Rx FIR decimation value is invalid.");
+    StoreCode(c.RxHB1Factor, HalfBandFactorForRatio(v.hb1Decimation), -1,
+              "The Rx HB1 decimation value is invalid.");
+    const int dec5Mode = v.dec5Decimation == 1   ? 0
+                         : v.dec5Decimation == 5 ? (v.highRejectDec5 == 1 ? 5 : 4)
+                                                 : -1;
+    StoreCode(c.RxDec5Mode, dec5Mode, -1, "The Rx Dec5 decimation value is invalid.");
+}
+
+} // namespace
+
+void CHAD937XTxtFile::SetFileName(const char* fileName) {
+    if (!fileName) throw CHError("Null pointer to file name.", "CHAD937XTxtFile::SetFileName");
+    m_fileName = fileName;
+}
+
+void CHAD937XTxtFile::ReadFile() {
+    constexpr const char* kMethod = "CHAD937XTxtFile::ReadFile";
+    std::ifstream in(m_fileName, std::ios::binary);
+    if (!in) {
+        char message[2048];
+        std::snprintf(message, sizeof message, "Error opening AD937x txt file \"%s\".",
+                      m_fileName.c_str());
+        throw CHError(message, kMethod);
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size <= 0) throw CHError("Empty txtfile.", kMethod);
+    m_text.reset();
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!in.read(text.data(), size)) throw CHError("Error reading from AD937x txt file.", kMethod);
+    m_text = std::move(text);
+}
+
+void CHAD937XTxtFile::ParseFile() {
+    try {
+        if (!m_text) throw CHError("No data to parse in txt file.");
+        if (!m_config) m_config = std::make_unique<CHAD937XBBConfig>();
+        // The text is read as a zero-terminated string, as the file gave it.
+        const std::string text(m_text->c_str());
+        if (text.empty()) return;
+
+        const auto txSection = FindSection(text, "<tx>", "</tx>");
+        if (!txSection) throw CHError("Error finding Tx configuration in file.");
+        const TransmitValues tx = ReadTransmitValues(*txSection);
+        const std::vector<std::int16_t> txTaps =
+            ReadFIRTaps(*txSection, {"Error finding Tx FIR filter in file.",
+                                     "Error finding the number of Tx FIR filter taps in file.",
+                                     "Error parsing the number of Tx FIR filter taps in file.",
+                                     "Error parsing the Tx FIR filter taps in file."});
+        m_config->SetTxFIRTaps(txTaps.data(), static_cast<int>(txTaps.size()));
+
+        const auto rxSection = FindSection(text, "<rx>", "</rx>");
+        if (!rxSection) throw CHError("Error finding Rx configuration in file.");
+        const ReceiveValues rx = ReadReceiveValues(*rxSection);
+        const std::vector<std::int16_t> rxTaps =
+            ReadFIRTaps(*rxSection, {"Error finding Rx FIR filter in file.",
+                                     "Error finding the number of Rx FIR filter taps in file.",
+                                     "Error parsing the number of Rx FIR filter taps in file.",
+                                     "Error parsing the Rx FIR filter taps in file."});
+        m_config->SetRxFIRTaps(rxTaps.data(), static_cast<int>(rxTaps.size()));
+
+        StoreTransmit(*m_config, tx);
+        StoreReceive(*m_config, rx);
+    } catch (CHError& e) {
+        e.AppendToCallStack(kParseMethod);
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw CHError(CHError::kAllocation, kParseMethod);
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "models/ad937x/CHAD937XBBConfig.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// Reader of AD937x profile text files: the "<tx>" and "<rx>" sections with their rate, corner
+// and stage keys and the FIR taps of each section. Nothing here writes profiles.
+class CHAD937XTxtFile {
+public:
+    CHAD937XTxtFile() = default;
+    CHAD937XTxtFile(const CHAD937XTxtFile&) = delete;
+    CHAD937XTxtFile& operator=(const CHAD937XTxtFile&) = delete;
+
+    // UTF-8 path; null is an error, an empty name leaves none.
+    void SetFileName(const char* fileName);
+    // Loads the whole named file.
+    void ReadFile();
+    // Fills the configuration (created by the first parse, kept by later ones) from the text.
+    void ParseFile();
+    // The parsed configuration, or null before the first parse.
+    const CHAD937XBBConfig* GetConfig() const { return m_config.get(); }
+
+    // Loads text directly (what ReadFile would have loaded).
+    void SetText(std::string text) { m_text = std::move(text); }
+
+private:
+    void ParseTransmitSection(const std::string& section);
+    void ParseReceiveSection(const std::string& section);
+
+    std::optional<std::string> m_text;
+    std::string m_fileName;
+    std::unique_ptr<CHAD937XBBConfig> m_config;
+};
