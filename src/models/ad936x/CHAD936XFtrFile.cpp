@@ -1,0 +1,395 @@
+#include "models/ad936x/CHAD936XFtrFile.h"
+
+#include "core/CHError.h"
+#include "core/CHFileUtils.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <type_traits>
+
+namespace {
+
+// Runs body; a CHError on its way out gets method on its call stack, a failed allocation
+// becomes CHError code 1.
+template <typename Body> void RunAnnotated(const char* method, Body&& body) {
+    try {
+        body();
+    } catch (CHError& e) {
+        e.AppendToCallStack(method);
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw CHError(CHError::kAllocation, method);
+    } catch (const std::length_error&) {
+        throw CHError(CHError::kAllocation, method);
+    }
+}
+
+std::string QuotedNameMessage(const char* prefix, const std::optional<std::string>& name) {
+    return std::string(prefix) + " \"" + name.value_or(std::string()) + "\".";
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// White space inside a line: blanks and the carriage return of a "\r\n" line end.
+bool IsSpaceInLine(char c) {
+    return IsBlank(c) || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Reads the items that follow a keyword, or the numbers of a tap line, within one line.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view line) : m_rest(line) {}
+
+    void SkipSpace() {
+        while (!m_rest.empty() && IsSpaceInLine(m_rest.front()))
+            m_rest.remove_prefix(1);
+    }
+
+    // A decimal integer with an optional sign, after optional white space.
+    template <typename Integer> bool ReadInteger(Integer& value) {
+        SkipSpace();
+        std::string_view digits = m_rest;
+        if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+        if (digits.empty() || digits.front() < '0' || digits.front() > '9') {
+            // A minus sign is the only other start, and only for a signed value.
+            if (!std::is_signed_v<Integer> || m_rest.empty() || m_rest.front() != '-') return false;
+            digits = m_rest;
+        }
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (error != std::errc()) return false;
+        m_rest.remove_prefix(static_cast<std::size_t>(end - m_rest.data()));
+        return true;
+    }
+
+    // A run of non-white characters, after optional white space.
+    bool SkipWord() {
+        SkipSpace();
+        std::size_t length = 0;
+        while (length < m_rest.size() && !IsSpaceInLine(m_rest[length]))
+            ++length;
+        m_rest.remove_prefix(length);
+        return length > 0;
+    }
+
+    bool SkipChar(char c) {
+        if (m_rest.empty() || m_rest.front() != c) return false;
+        m_rest.remove_prefix(1);
+        return true;
+    }
+
+private:
+    std::string_view m_rest;
+};
+
+// A line that starts with a keyword: what follows the keyword up to the line end, and where
+// the next line starts.
+struct KeywordLine {
+    std::string_view items;
+    std::size_t nextLineStart;
+};
+
+// Calls visit(line, nextLineStart) for every line from start on that is not a comment, with
+// the leading blanks removed, until visit returns true.
+template <typename Visit>
+void ForEachContentLine(std::string_view text, std::size_t start, Visit&& visit) {
+    while (start < text.size()) {
+        const std::size_t lineFeed = text.find('\n', start);
+        const std::size_t end = lineFeed == std::string_view::npos ? text.size() : lineFeed;
+        const std::size_t next = lineFeed == std::string_view::npos ? text.size() : lineFeed + 1;
+        std::string_view line = text.substr(start, end - start);
+        while (!line.empty() && IsBlank(line.front()))
+            line.remove_prefix(1);
+        if ((line.empty() || line.front() != '#') && visit(line, next)) return;
+        start = next;
+    }
+}
+
+// The first line that starts with keyword (after blanks); comment lines never count, so a
+// commented-out header line or a "TX" inside "RTX" is not taken.
+std::optional<KeywordLine> FindKeywordLine(std::string_view text, std::string_view keyword) {
+    std::optional<KeywordLine> found;
+    ForEachContentLine(text, 0, [&](std::string_view line, std::size_t next) {
+        if (line.substr(0, keyword.size()) != keyword) return false;
+        found = KeywordLine{line.substr(keyword.size()), next};
+        return true;
+    });
+    return found;
+}
+
+// "TX 3 GAIN <gain> INT <factor>" or "RX 3 GAIN <gain> DEC <factor>".
+struct FirLine {
+    int gainDb = 0;
+    unsigned factor = 0;
+    std::size_t nextLineStart = 0;
+};
+
+FirLine ReadFirLine(std::string_view text, std::string_view keyword, const char* errorMessage) {
+    const std::optional<KeywordLine> found = FindKeywordLine(text, keyword);
+    FirLine fir;
+    int unusedDigit = 0;
+    if (!found) throw CHError(errorMessage);
+    LineCursor items(found->items);
+    if (!items.ReadInteger(unusedDigit) || !items.SkipWord() || !items.ReadInteger(fir.gainDb) ||
+        !items.SkipWord() || !items.ReadInteger(fir.factor))
+        throw CHError(errorMessage);
+    fir.nextLineStart = found->nextLineStart;
+    return fir;
+}
+
+// "RTX" or "RRX": PLL, converter and the four rates outward from it, in hertz.
+struct RateLine {
+    std::array<std::uint32_t, 6> ratesHz{};
+    std::size_t nextLineStart = 0;
+};
+
+RateLine ReadRateLine(std::string_view text, std::string_view keyword, const char* errorMessage) {
+    const std::optional<KeywordLine> found = FindKeywordLine(text, keyword);
+    if (!found) throw CHError(errorMessage);
+    RateLine rates;
+    LineCursor items(found->items);
+    for (std::uint32_t& rate : rates.ratesHz)
+        if (!items.ReadInteger(rate)) throw CHError(errorMessage);
+    rates.nextLineStart = found->nextLineStart;
+    return rates;
+}
+
+// "BWTX" or "BWRX": optional; absent leaves 0 Hz.
+struct BandwidthLine {
+    std::uint32_t bandwidthHz = 0;
+    std::optional<std::size_t> nextLineStart;
+};
+
+BandwidthLine ReadBandwidthLine(std::string_view text, std::string_view keyword,
+                                const char* errorMessage) {
+    const std::optional<KeywordLine> found = FindKeywordLine(text, keyword);
+    BandwidthLine bandwidth;
+    if (!found) return bandwidth;
+    LineCursor items(found->items);
+    if (!items.ReadInteger(bandwidth.bandwidthHz)) throw CHError(errorMessage);
+    bandwidth.nextLineStart = found->nextLineStart;
+    return bandwidth;
+}
+
+// Every line from start that reads as "<int>,<int>" (blanks allowed before either number, the
+// comma right after the first) gives one pair; each value keeps its low 16 bits.
+void ReadTapPairs(std::string_view text, std::size_t start, std::vector<std::int16_t>& txTaps,
+                  std::vector<std::int16_t>& rxTaps) {
+    ForEachContentLine(text, start, [&](std::string_view line, std::size_t) {
+        LineCursor cursor(line);
+        int tx = 0;
+        int rx = 0;
+        if (cursor.ReadInteger(tx) && cursor.SkipChar(',') && cursor.ReadInteger(rx)) {
+            txTaps.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(tx)));
+            rxTaps.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(rx)));
+        }
+        return false;
+    });
+}
+
+// Products are taken in 64 bits so that a wrapped 32-bit product never matches by accident.
+bool IsRatio(std::uint32_t outerHz, std::uint32_t innerHz, std::uint64_t ratio) {
+    return outerHz == ratio * innerHz;
+}
+
+// FIR factor field from the file's factor value: 1 (in use only when taps were read), 2 or 4.
+int FirFactor(unsigned fileFactor, std::uint32_t outerHz, std::uint32_t innerHz, bool hasTaps,
+              const char* invalidMessage, const char* inconsistentMessage) {
+    if (fileFactor != 1 && fileFactor != 2 && fileFactor != 4) throw CHError(invalidMessage);
+    if (!IsRatio(outerHz, innerHz, fileFactor)) throw CHError(inconsistentMessage);
+    if (fileFactor == 1) return hasTaps ? 1 : 0;
+    return static_cast<int>(fileFactor);
+}
+
+// Half-band (or by-3 when allowThree) factor field: 0 bypassed, 2, or 3.
+int HalfBandFactor(std::uint32_t outerHz, std::uint32_t innerHz, bool allowThree,
+                   const char* errorMessage) {
+    if (outerHz == innerHz) return 0;
+    if (IsRatio(outerHz, innerHz, 2)) return 2;
+    if (allowThree && IsRatio(outerHz, innerHz, 3)) return 3;
+    throw CHError(errorMessage);
+}
+
+void AppendFormatted(std::string& out, const char* format, auto... values) {
+    char line[128];
+    const int length = std::snprintf(line, sizeof line, format, values...);
+    out.append(line, static_cast<std::size_t>(length));
+}
+
+} // namespace
+
+void CHAD936XFtrFile::SetFileName(const char* name) {
+    RunAnnotated("CHAD936XFtrFile::SetFileName", [&] {
+        if (!name) throw CHError("Null pointer to file name.");
+        m_fileName.reset();
+        if (*name) m_fileName = name;
+    });
+}
+
+void CHAD936XFtrFile::SetFileComment(const char* comment) {
+    RunAnnotated("CHAD936XFtrFile::SetFileComment", [&] {
+        m_comment.reset();
+        if (comment && *comment) m_comment = comment;
+    });
+}
+
+void CHAD936XFtrFile::SetConfig(const CHAD936XBBConfig* config) {
+    RunAnnotated("CHAD936XFtrFile::SetConfig", [&] {
+        CHAD936XBBConfig& owned = OwnedConfig();
+        owned.Reset();
+        owned.CopyFrom(config);
+    });
+}
+
+CHAD936XBBConfig& CHAD936XFtrFile::OwnedConfig() {
+    if (!m_config) m_config = std::make_unique<CHAD936XBBConfig>();
+    return *m_config;
+}
+
+std::string_view CHAD936XFtrFile::LoadedText() const {
+    // The text ends at its first zero byte, as a C string would.
+    return std::string_view(m_text.data(), ::strnlen(m_text.data(), m_textLength));
+}
+
+void CHAD936XFtrFile::ReadFile() {
+    RunAnnotated("CHAD936XFtrFile::ReadFile", [&] {
+        const char* path = m_fileName ? m_fileName->c_str() : "";
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
+        struct stat status {};
+        // A folder opens on Linux but is no file to read.
+        if (!file || ::fstat(::fileno(file.get()), &status) != 0 || S_ISDIR(status.st_mode))
+            throw CHError(QuotedNameMessage("Error opening ftr file", m_fileName));
+        if (::fseeko(file.get(), 0, SEEK_END) != 0) throw CHError("Error reading from ftr file.");
+        const off_t size = ::ftello(file.get());
+        if (size < 0 || ::fseeko(file.get(), 0, SEEK_SET) != 0)
+            throw CHError("Error reading from ftr file.");
+        if (size == 0) throw CHError("Empty ftr file.");
+
+        std::vector<char>().swap(m_text);
+        m_textLength = 0;
+        const auto length = static_cast<std::size_t>(size);
+        std::vector<char> text(length + 1, '\0');
+        if (std::fread(text.data(), 1, length, file.get()) != length)
+            throw CHError("Error reading from ftr file.");
+        m_text = std::move(text);
+        m_textLength = length;
+    });
+}
+
+void CHAD936XFtrFile::ParseFile() {
+    RunAnnotated("CHAD936XFtrFile::ParseFile", [&] {
+        if (m_textLength == 0) throw CHError("No data to parse in ftr file.");
+        CHAD936XBBConfig& config = OwnedConfig();
+        config.Reset();
+        const std::string_view text = LoadedText();
+        if (text.empty()) return;
+
+        const FirLine tx =
+            ReadFirLine(text, "TX", "Error finding Tx FIR configuration in ftr file.");
+        const FirLine rx =
+            ReadFirLine(text, "RX", "Error finding Rx FIR configuration in ftr file.");
+        const RateLine rtx =
+            ReadRateLine(text, "RTX", "Error finding Tx configuration in ftr file.");
+        const RateLine rrx =
+            ReadRateLine(text, "RRX", "Error finding Rx configuration in ftr file.");
+        const BandwidthLine bwtx =
+            ReadBandwidthLine(text, "BWTX", "Error finding Tx filter cutoff in ftr file.");
+        const BandwidthLine bwrx =
+            ReadBandwidthLine(text, "BWRX", "Error finding Rx filter cutoff in ftr file.");
+
+        // Taps follow the header: after BWRX, or after the last header line when it is absent.
+        std::size_t tapStart = bwrx.nextLineStart.value_or(
+            std::max({tx.nextLineStart, rx.nextLineStart, rtx.nextLineStart, rrx.nextLineStart,
+                      bwtx.nextLineStart.value_or(0)}));
+        std::vector<std::int16_t> txTaps;
+        std::vector<std::int16_t> rxTaps;
+        ReadTapPairs(text, tapStart, txTaps, rxTaps);
+        const int tapCount = static_cast<int>(txTaps.size());
+        config.SetTxFIRTaps(txTaps.data(), tapCount);
+        config.SetRxFIRTaps(rxTaps.data(), tapCount);
+
+        if (rtx.ratesHz[0] != rrx.ratesHz[0])
+            throw CHError("The Tx and Rx baseband PLL rates are not the same.");
+
+        config.BBPLLRate = rtx.ratesHz[0];
+        config.DACRate = rtx.ratesHz[1];
+        config.T2Rate = rtx.ratesHz[2];
+        config.T1Rate = rtx.ratesHz[3];
+        config.TFRate = rtx.ratesHz[4];
+        config.TxInputRate = rtx.ratesHz[5];
+        config.TxBandwidth = bwtx.bandwidthHz;
+        config.TxFIRGain = tx.gainDb;
+        config.TxFIRFactor = FirFactor(tx.factor, config.TFRate, config.TxInputRate, tapCount > 0,
+                                       "The Tx FIR interpolation value is invalid.",
+                                       "The Tx FIR interpolation value is inconsistent.");
+        config.TxHB1Factor = HalfBandFactor(config.T1Rate, config.TFRate, false,
+                                            "The Tx tf & t1 sample rates are inconsistent.");
+        config.TxHB2Factor = HalfBandFactor(config.T2Rate, config.T1Rate, false,
+                                            "The Tx t1 & t2 sample rates are inconsistent.");
+        config.TxHB3Factor = HalfBandFactor(config.DACRate, config.T2Rate, true,
+                                            "The Tx t2 & DAC sample rates are inconsistent.");
+
+        config.ADCRate = rrx.ratesHz[1];
+        config.R2Rate = rrx.ratesHz[2];
+        config.R1Rate = rrx.ratesHz[3];
+        config.RFRate = rrx.ratesHz[4];
+        config.RxOutputRate = rrx.ratesHz[5];
+        config.RxBandwidth = bwrx.bandwidthHz;
+        config.RxFIRGain = rx.gainDb;
+        config.RxFIRFactor = FirFactor(rx.factor, config.RFRate, config.RxOutputRate, tapCount > 0,
+                                       "The Rx FIR decimation value is invalid.",
+                                       "The Rx FIR decimation value is inconsistent.");
+        config.RxHB1Factor = HalfBandFactor(config.R1Rate, config.RFRate, false,
+                                            "The Rx rf & r1 sample rates are inconsistent.");
+        config.RxHB2Factor = HalfBandFactor(config.R2Rate, config.R1Rate, false,
+                                            "The Rx r1 & r2 sample rates are inconsistent.");
+        config.RxHB3Factor = HalfBandFactor(config.ADCRate, config.R2Rate, true,
+                                            "The Rx t2 & ADC sample rates are inconsistent.");
+
+        config.RxValid = config.RxAnalogValid = config.RxDigitalValid = true;
+        config.TxValid = config.TxAnalogValid = config.TxDigitalValid = true;
+    });
+}
+
+void CHAD936XFtrFile::WriteToFile() const {
+    RunAnnotated("CHAD936XFtrFile::WriteToFile", [&] {
+        if (!m_config) throw CHError("Null pointer to configuration.");
+        const CHAD936XBBConfig& config = *m_config;
+        if (config.TxFIRTapCount != config.RxFIRTapCount)
+            throw CHError("Unable to handle a different number of FIR coefficients for "
+                          "transmitter and receiver.");
+        const int tapCount = config.TxFIRTapCount;
+        if (tapCount > 0 && !config.GetTxFIRTaps())
+            throw CHError("Null pointer to transmitter FIR filter coefficients.");
+        if (tapCount > 0 && !config.GetRxFIRTaps())
+            throw CHError("Null pointer to receiver FIR filter coefficients.");
+
+        std::string content = m_comment.value_or(std::string());
+        AppendFormatted(content, "TX 3 GAIN %d INT %d\n", config.TxFIRGain,
+                        StageFactor(config.TxFIRFactor));
+        AppendFormatted(content, "RX 3 GAIN %d DEC %d\n", config.RxFIRGain,
+                        StageFactor(config.RxFIRFactor));
+        AppendFormatted(content, "RTX %u %u %u %u %u %u\n", config.BBPLLRate, config.DACRate,
+                        config.T2Rate, config.T1Rate, config.TFRate, config.TxInputRate);
+        AppendFormatted(content, "RRX %u %u %u %u %u %u\n", config.BBPLLRate, config.ADCRate,
+                        config.R2Rate, config.R1Rate, config.RFRate, config.RxOutputRate);
+        AppendFormatted(content, "BWTX %u\nBWRX %u\n", config.TxBandwidth, config.RxBandwidth);
+        const std::int16_t* txTaps = config.GetTxFIRTaps();
+        const std::int16_t* rxTaps = config.GetRxFIRTaps();
+        for (int i = 0; i < tapCount; ++i)
+            AppendFormatted(content, "%d,%d\n", static_cast<int>(txTaps[i]),
+                            static_cast<int>(rxTaps[i]));
+
+        if (!CHFileUtils::ReplaceFileContents(m_fileName.value_or(std::string()), content))
+            throw CHError(QuotedNameMessage("Error creating ftr file", m_fileName));
+    });
+}

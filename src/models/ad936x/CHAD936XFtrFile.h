@@ -1,0 +1,53 @@
+#pragma once
+
+#include "models/ad936x/CHAD936XBBConfig.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reads and writes the AD936x filter file (.ftr): one CHAD936XBBConfig as keyword lines
+//   TX 3 GAIN <gain> INT <factor>        RX 3 GAIN <gain> DEC <factor>
+//   RTX <pll> <dac> <t2> <t1> <tf> <input>   RRX <pll> <adc> <r2> <r1> <rf> <output>
+//   BWTX <Hz>   BWRX <Hz>                (both optional when reading)
+// followed by one "<tx tap>,<rx tap>" line per tap. Reading: SetFileName, ReadFile, ParseFile,
+// GetConfig. Writing: SetFileName, SetFileComment, SetConfig, WriteToFile.
+class CHAD936XFtrFile {
+public:
+    CHAD936XFtrFile() = default;
+    CHAD936XFtrFile(const CHAD936XFtrFile&) = delete;
+    CHAD936XFtrFile& operator=(const CHAD936XFtrFile&) = delete;
+
+    // UTF-8 path. Null throws "Null pointer to file name."; empty leaves no name.
+    void SetFileName(const char* name);
+    // Written verbatim at the top of the file (include its line ends); null or empty: none.
+    void SetFileComment(const char* comment);
+    // Creates or resets the owned configuration, then copies config into it when not null.
+    void SetConfig(const CHAD936XBBConfig* config);
+
+    // Loads the whole named file into memory.
+    void ReadFile();
+    // Turns the loaded text into the owned configuration and checks its rate chain. On failure
+    // the configuration keeps what was stored so far, with every validity flag false.
+    void ParseFile();
+    // Writes the owned configuration to the named file with "\n" line ends, through a temporary
+    // file that replaces the target only when complete.
+    void WriteToFile() const;
+
+    // The owned configuration, or null before ParseFile or SetConfig.
+    const CHAD936XBBConfig* GetConfig() const { return m_config.get(); }
+
+private:
+    // The loaded text up to its first zero byte.
+    std::string_view LoadedText() const;
+    CHAD936XBBConfig& OwnedConfig();
+
+    std::vector<char> m_text; // loaded bytes and a terminating zero; empty when nothing loaded
+    std::size_t m_textLength = 0;
+    std::optional<std::string> m_comment;
+    std::optional<std::string> m_fileName;
+    std::unique_ptr<CHAD936XBBConfig> m_config;
+};
