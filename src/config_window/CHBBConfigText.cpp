@@ -1,0 +1,146 @@
+#include "config_window/CHBBConfigText.h"
+
+#include "core/CHFileUtils.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+// Texts of one stage line by stage value 0 to 4; null where the value is not a setting of the
+// stage. FIR texts take the tap count for "%d".
+struct StageTexts {
+    const char* stageName;
+    std::array<const char*, 5> byValue;
+};
+
+constexpr StageTexts kTxFIR{"FIR",
+                            {"FIR bypassed", "FIR %d taps, no interpolation",
+                             "FIR %d taps, interpolate by 2", nullptr,
+                             "FIR %d taps, interpolate by 4"}};
+constexpr StageTexts kTxHB1{"HB1", {"HB1 bypassed", nullptr, "HB1 interpolate by 2"}};
+constexpr StageTexts kTxHB2{"HB2", {"HB2 bypassed", nullptr, "HB2 interpolate by 2"}};
+constexpr StageTexts kTxHB3{
+    "HB3", {"HB3 bypassed", nullptr, "HB3 interpolate by 2", "INT3 interpolate by 3"}};
+constexpr StageTexts kRxHB3{"HB3",
+                            {"HB3 bypassed", nullptr, "HB3 decimate by 2", "INT3 decimate by 3"}};
+constexpr StageTexts kRxHB2{"HB2", {"HB2 bypassed", nullptr, "HB2 decimate by 2"}};
+constexpr StageTexts kRxHB1{"HB1", {"HB1 bypassed", nullptr, "HB1 decimate by 2"}};
+constexpr StageTexts kRxFIR{"FIR",
+                            {"FIR bypassed", "FIR %d taps, no decimation",
+                             "FIR %d taps, decimate by 2", nullptr, "FIR %d taps, decimate by 4"}};
+
+// A value the stage cannot hold (only a faulty producer makes one) is shown as it is.
+std::string StageText(const StageTexts& stage, int value, int tapCount = 0) {
+    const char* format = value >= 0 && value < static_cast<int>(stage.byValue.size())
+                             ? stage.byValue[value]
+                             : nullptr;
+    if (!format) return std::string(stage.stageName) + " unknown setting " + std::to_string(value);
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, format, tapCount);
+    return std::string(text, static_cast<std::size_t>(length));
+}
+
+// "%.6lf" in the C locale, whatever the process locale is.
+std::string Fixed6(double value) {
+    char digits[64];
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
+    return std::string(digits, result.ptr);
+}
+
+// Limits in hertz; a value within 1 Hz of a limit counts as inside.
+struct RangeHz {
+    double low;
+    double high;
+};
+
+bool IsOutside(double valueHz, RangeHz range) {
+    return valueHz < range.low - 1.0 || valueHz > range.high + 1.0;
+}
+
+constexpr RangeHz kPLLRange{715e6, 1430e6};
+constexpr RangeHz kSampleRateRange{520833.3333333333, 61.44e6};
+constexpr RangeHz kDACRange{25e6, 320e6};
+constexpr RangeHz kADCRange{25e6, 640e6};
+// Analog cutoffs: the cutoff times each scale must lie within the range that follows it.
+constexpr double kTxThirdOrderScale = 1.6;
+constexpr RangeHz kTxThirdOrderRange{625e3, 32e6};
+constexpr double kTxFirstOrderScale = 5.0;
+constexpr RangeHz kTxFirstOrderRange{2.7e6, 100e6};
+constexpr double kRxThirdOrderScale = 1.4;
+constexpr RangeHz kRxThirdOrderRange{200e3, 39.2e6};
+constexpr double kRxFirstOrderScale = 2.5;
+constexpr RangeHz kRxFirstOrderRange{1e6, 70e6};
+
+CHBBConfigTextLine RateLine(int line, const char* label, std::uint32_t rateHz, const char* unit,
+                            RangeHz limits) {
+    return {line, CHBBConfigText::kRateX,
+            std::string(label) + " = " + Fixed6(rateHz / 1e6) + " " + unit,
+            IsOutside(rateHz, limits)};
+}
+
+CHBBConfigTextLine CutoffLine(int line, const char* label, std::uint32_t bandwidthHz,
+                              double thirdOrderScale, RangeHz thirdOrderRange,
+                              double firstOrderScale, RangeHz firstOrderRange) {
+    const double cutoffHz = bandwidthHz / 2.0;
+    return {line, CHBBConfigText::kRateX,
+            std::string(label) + " = " + Fixed6(cutoffHz / 1e6) + " MHz",
+            IsOutside(thirdOrderScale * cutoffHz, thirdOrderRange) ||
+                IsOutside(firstOrderScale * cutoffHz, firstOrderRange)};
+}
+
+CHBBConfigTextLine StageLine(int line, std::string text) {
+    return {line, CHBBConfigText::kStageX, std::move(text), false};
+}
+
+} // namespace
+
+std::vector<CHBBConfigTextLine> CHBBConfigText::AD936XLines(const CHAD936XBBConfig& c) {
+    return {
+        RateLine(0, "Baseband PLL", c.BBPLLRate, "MHz", kPLLRange),
+        RateLine(2, "Tx input", c.TxInputRate, "Msps", kSampleRateRange),
+        StageLine(3, StageText(kTxFIR, c.TxFIRFactor, c.TxFIRTapCount)),
+        StageLine(4, StageText(kTxHB1, c.TxHB1Factor)),
+        StageLine(5, StageText(kTxHB2, c.TxHB2Factor)),
+        StageLine(6, StageText(kTxHB3, c.TxHB3Factor)),
+        RateLine(7, "Tx DAC", c.DACRate, "Msps", kDACRange),
+        CutoffLine(8, "Tx analog cutoff", c.TxBandwidth, kTxThirdOrderScale, kTxThirdOrderRange,
+                   kTxFirstOrderScale, kTxFirstOrderRange),
+        CutoffLine(10, "Rx analog cutoff", c.RxBandwidth, kRxThirdOrderScale, kRxThirdOrderRange,
+                   kRxFirstOrderScale, kRxFirstOrderRange),
+        RateLine(11, "Rx ADC", c.ADCRate, "Msps", kADCRange),
+        StageLine(12, StageText(kRxHB3, c.RxHB3Factor)),
+        StageLine(13, StageText(kRxHB2, c.RxHB2Factor)),
+        StageLine(14, StageText(kRxHB1, c.RxHB1Factor)),
+        StageLine(15, StageText(kRxFIR, c.RxFIRFactor, c.RxFIRTapCount)),
+        RateLine(16, "Rx output", c.RxOutputRate, "Msps", kSampleRateRange),
+    };
+}
+
+int CHBBConfigText::LineY(int line, bool hasFileName, int fontSize) {
+    const int pitch = fontSize == 14 || fontSize == 18 || fontSize == 20 ? fontSize : 16;
+    return (line + (hasFileName ? 1 : 0)) * pitch;
+}
+
+std::vector<std::string> CHBBConfigText::PlainText(const std::string& filePath,
+                                                   const std::vector<CHBBConfigTextLine>& lines) {
+    std::vector<std::string> text;
+    if (!filePath.empty()) text.push_back(CHFileUtils::GetNameWithExtension(filePath.c_str()));
+    int lastLine = -1;
+    for (const CHBBConfigTextLine& line : lines)
+        lastLine = std::max(lastLine, line.line);
+    const std::size_t first = text.size();
+    text.resize(first + static_cast<std::size_t>(lastLine + 1));
+    for (const CHBBConfigTextLine& line : lines) {
+        if (line.line < 0) continue;
+        std::string& row = text[first + static_cast<std::size_t>(line.line)];
+        row = (line.x == kStageX ? "    " : "") + line.text;
+        if (line.warning) row += "  [out of range]";
+    }
+    return text;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "models/ad936x/CHAD936XBBConfig.h"
+
+#include <string>
+#include <vector>
+
+// One text line of the "Baseband Configuration" window.
+struct CHBBConfigTextLine {
+    int line = 0;         // line number k: drawn at y = (k + 1 if a file name is shown) x pitch
+    int x = 0;            // left edge in pixels: CHBBConfigText::kRateX or kStageX
+    std::string text;     // UTF-8, numbers in the C locale
+    bool warning = false; // drawn in colour CHBBConfigText::kWarningColor instead of black
+};
+
+// The text lines the configuration window shows for a chain, as data: the window draws them,
+// zirazar-cli prints them. One function per chip family; all give the same line records.
+class CHBBConfigText {
+public:
+    static constexpr int kRateX = 5;        // pixels, rate and corner lines
+    static constexpr int kStageX = 25;      // pixels, stage lines (indented)
+    static constexpr int kFileNameX = 5;    // pixels, the file name line at y 0
+    static constexpr int kWarningColor = 3; // CWColors number (red)
+
+    // Lines 0 to 16 of an AD936x chain (1 and 9 stay empty). A rate or cutoff outside the
+    // chip's limits (more than 1 Hz beyond one) is a warning line.
+    static std::vector<CHBBConfigTextLine> AD936XLines(const CHAD936XBBConfig& config);
+
+    // Pixel row of line k for a font size of 14, 16, 18 or 20 (any other size uses 16).
+    static int LineY(int line, bool hasFileName, int fontSize);
+
+    // The lines as plain text, one string per line number from 0 to the last one (gaps give
+    // empty strings), preceded by the name with extension of filePath when it is not empty.
+    // Stage lines get four leading blanks, warning lines a trailing "  [out of range]".
+    static std::vector<std::string> PlainText(const std::string& filePath,
+                                              const std::vector<CHBBConfigTextLine>& lines);
+};
