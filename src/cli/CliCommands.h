@@ -12,3 +12,6 @@ struct CliCommand {
 };
 
 const std::vector<CliCommand>& CliCommandTable();
+
+// zirazar-cli info FILE: prints the configuration window's lines for an AD936x .ftr file.
+int RunInfoCommand(const std::vector<std::string>& args);
