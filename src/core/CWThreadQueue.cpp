@@ -1,0 +1,97 @@
+#include "core/CWThreadQueue.h"
+
+#include "core/CHError.h"
+
+#include <algorithm>
+#include <new>
+
+void CWThreadQueue::Initialize() {
+    std::vector<CWThreadMessage> slots;
+    try {
+        slots.resize(kCapacity);
+    } catch (const std::bad_alloc&) {
+        throw CHError("Error creating message queue.", "CWThreadQueue::Initialize");
+    }
+    std::lock_guard lock(m_lock);
+    m_slots.swap(slots);
+    m_head = 0;
+    m_tail = 0;
+    m_count = 0;
+    m_capacity = kCapacity;
+    m_closed = false;
+}
+
+void CWThreadQueue::PutMessage(int kind, std::intptr_t data) {
+    {
+        std::unique_lock lock(m_lock);
+        if (m_capacity == 0)
+            throw CHError("Coding error: Initialize() must be called first.",
+                          "CWThreadQueue::PutMessage");
+        // Waiting releases the lock, so the owner can take messages meanwhile.
+        m_slotFreed.wait(lock, [this] { return m_count < m_capacity || m_closed; });
+        if (m_closed) throw CHError(kClosedMessage, "CWThreadQueue::PutMessage");
+        m_slots[m_tail] = CWThreadMessage{kind, data, 0};
+        m_tail = (m_tail + 1) % m_capacity;
+        ++m_count;
+    }
+    m_messagesWaiting.notify_one();
+}
+
+bool CWThreadQueue::RetrieveMessage(CWThreadMessage* message) {
+    if (!message)
+        throw CHError("Null pointer to input parameter.", "CWThreadQueue::RetrieveMessage");
+    {
+        std::lock_guard lock(m_lock);
+        if (m_count == 0) return false;
+        *message = m_slots[m_head];
+        m_head = (m_head + 1) % m_capacity;
+        --m_count;
+    }
+    m_slotFreed.notify_one();
+    return true;
+}
+
+void CWThreadQueue::WaitForMessages() {
+    std::unique_lock lock(m_lock);
+    m_messagesWaiting.wait(lock, [this] { return m_count > 0; });
+}
+
+bool CWThreadQueue::IsMessageInQueue(int kind, bool remove) {
+    {
+        std::lock_guard lock(m_lock);
+        int found = -1;
+        for (int i = 0; i < m_count && found < 0; ++i)
+            if (m_slots[(m_head + i) % m_capacity].kind == kind) found = i;
+        if (found < 0) return false;
+        if (!remove) return true;
+        RemoveAt(found);
+    }
+    m_slotFreed.notify_one();
+    return true;
+}
+
+void CWThreadQueue::RemoveAt(int index) {
+    for (int i = index; i + 1 < m_count; ++i)
+        m_slots[(m_head + i) % m_capacity] = m_slots[(m_head + i + 1) % m_capacity];
+    --m_count;
+    m_tail = (m_tail + m_capacity - 1) % m_capacity;
+}
+
+std::vector<CWThreadMessage> CWThreadQueue::Close() {
+    // The slots themselves are handed back, so closing never allocates.
+    std::vector<CWThreadMessage> left;
+    int head = 0;
+    int count = 0;
+    {
+        std::lock_guard lock(m_lock);
+        m_closed = true;
+        left.swap(m_slots);
+        head = m_head;
+        count = m_count;
+        m_head = m_tail = m_count = 0;
+    }
+    m_slotFreed.notify_all();
+    std::rotate(left.begin(), left.begin() + head, left.end());
+    left.resize(count);
+    return left;
+}

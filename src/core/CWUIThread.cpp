@@ -1,0 +1,292 @@
+#include "core/CWUIThread.h"
+
+#include "core/CHError.h"
+#include "core/CWGetSetData.h"
+#include "core/CWMainWindowLink.h"
+
+#include <memory>
+#include <new>
+#include <system_error>
+
+namespace {
+
+const char* const kUnknownParameter = "Unknown parameter type.";
+
+} // namespace
+
+CWUIThread::CWUIThread(CWMainWindowLink& mainWindow) : m_mainWindow(mainWindow) {}
+
+CWUIThread::~CWUIThread() {
+    Stop();
+}
+
+bool CWUIThread::Start() {
+    if (m_thread.joinable()) return false;
+    try {
+        m_queue.Initialize();
+        m_loopRunning = true;
+        m_thread = std::thread(&CWUIThread::Run, this);
+        return true;
+    } catch (const CHError&) {
+    } catch (const std::system_error&) {
+    }
+    return false;
+}
+
+void CWUIThread::Stop() {
+    if (!m_thread.joinable()) return;
+    try {
+        m_queue.PutMessage(MsgQuit);
+    } catch (const CHError&) {
+        // The loop has already ended and closed its queue.
+    }
+    Join();
+}
+
+void CWUIThread::Join() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+// ----- requester side -----
+
+template <class F> void CWUIThread::AsRequester(const char* name, F&& body) {
+    try {
+        body();
+    } catch (CHError& e) {
+        e.AppendToCallStack(name);
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw CHError(CHError::kAllocation, name);
+    }
+}
+
+void CWUIThread::Exchange(int kind, CWGetSetData& request) {
+    m_queue.PutMessage(kind, &request);
+    request.WaitForDone();
+    if (const CHError* error = request.GetError()) throw CHError(*error);
+}
+
+void CWUIThread::SetParam(int paramId, bool value) {
+    AsRequester("CWUIThread::SetParam", [&] {
+        CWGetSetData request(paramId);
+        request.SetBool(value);
+        Exchange(MsgSetParam, request);
+    });
+}
+
+void CWUIThread::SetParam(int paramId, int value) {
+    AsRequester("CWUIThread::SetParam", [&] {
+        CWGetSetData request(paramId);
+        request.SetInt(value);
+        Exchange(MsgSetParam, request);
+    });
+}
+
+void CWUIThread::SetParam(int paramId, const std::string& value) {
+    AsRequester("CWUIThread::SetParam", [&] {
+        CWGetSetData request(paramId);
+        request.SetString(value);
+        Exchange(MsgSetParam, request);
+    });
+}
+
+template <class T> void CWUIThread::SetObjectParam(int paramId, int valueType, const T& value) {
+    AsRequester("CWUIThread::SetParam", [&] {
+        CWGetSetData request(paramId);
+        request.SetObject(static_cast<CWGetSetData::ValueType>(valueType), value);
+        Exchange(MsgSetParam, request);
+    });
+}
+
+void CWUIThread::SetParam(int paramId, const CHAD936XBBConfig& value) {
+    SetObjectParam(paramId, CWGetSetData::ValueConfig, value);
+}
+
+void CWUIThread::SetParam(int paramId, const CHAD937XBBConfig& value) {
+    SetObjectParam(paramId, CWGetSetData::ValueConfig, value);
+}
+
+void CWUIThread::SetParam(int paramId, const CHCArrayFD& value) {
+    SetObjectParam(paramId, CWGetSetData::ValueArray, value);
+}
+
+void CWUIThread::SetParamNoWait(int paramId, const CHRect& value) {
+    AsRequester("CWUIThread::SetParamNoWait", [&] {
+        auto request = std::make_unique<CWGetSetData>(paramId);
+        request->SetRect(value);
+        m_queue.PutMessage(MsgSetParamNoWait, request.get());
+        static_cast<void>(request.release()); // the worker frees it
+    });
+}
+
+void CWUIThread::GetParam(int paramId, bool& value) {
+    AsRequester("CWUIThread::GetParam", [&] {
+        CWGetSetData request(paramId);
+        Exchange(MsgGetParam, request);
+        if (request.GetValueType() != CWGetSetData::ValueBool)
+            throw CHError("Returned data type was not boolean, which was expected.");
+        value = request.GetBool();
+    });
+}
+
+void CWUIThread::GetParam(int paramId, int& value) {
+    AsRequester("CWUIThread::GetParam", [&] {
+        CWGetSetData request(paramId);
+        Exchange(MsgGetParam, request);
+        if (request.GetValueType() != CWGetSetData::ValueInt)
+            throw CHError("Returned data type was not integer, which was expected.");
+        value = request.GetInt();
+    });
+}
+
+void CWUIThread::GetParam(int paramId, std::string& value) {
+    AsRequester("CWUIThread::GetParam", [&] {
+        CWGetSetData request(paramId);
+        Exchange(MsgGetParam, request);
+        if (request.GetValueType() != CWGetSetData::ValueString)
+            throw CHError("Returned data type was not wide character, which was expected.");
+        value = request.GetString();
+    });
+}
+
+// ----- worker side -----
+
+std::string CWUIThread::MethodName(const char* method) const {
+    return std::string(GetClassName()) + "::" + method;
+}
+
+void CWUIThread::PostToMainWindow(int message) {
+    m_mainWindow.PostMessage(message, *this);
+}
+
+void CWUIThread::ShowError(const CHError& error) {
+    m_mainWindow.PostError(error, *this);
+}
+
+void CWUIThread::Run() {
+    try {
+        InitInstance();
+    } catch (CHError& e) {
+        e.AppendToCallStack(MethodName("InitInstance").c_str());
+        ShowError(e);
+        m_loopRunning = false;
+    } catch (const std::bad_alloc&) {
+        ShowError(CHError(CHError::kAllocation, MethodName("InitInstance").c_str()));
+        m_loopRunning = false;
+    }
+    while (m_loopRunning)
+        OnIdle();
+    ExitInstance();
+}
+
+void CWUIThread::OnIdle() {
+    try {
+        if (!m_readyPosted) {
+            PostToMainWindow(MsgThreadReady);
+            m_readyPosted = true;
+        }
+        m_queue.WaitForMessages();
+        CWThreadMessage message;
+        if (m_queue.RetrieveMessage(&message)) DispatchMessage(message);
+    } catch (CHError& e) {
+        e.AppendToCallStack(MethodName("OnIdle").c_str());
+        ShowError(e);
+    } catch (const std::bad_alloc&) {
+        ShowError(CHError(CHError::kAllocation, MethodName("OnIdle").c_str()));
+    }
+}
+
+void CWUIThread::DispatchMessage(const CWThreadMessage& message) {
+    const auto requestOf = [&](const char* wrapper) {
+        CWGetSetData* request = message.DataAs<CWGetSetData>();
+        if (!request) throw CHError("Null pointer to GetSet object.", MethodName(wrapper).c_str());
+        return request;
+    };
+    switch (message.kind) {
+    case MsgQuit:
+        OnMsgQuit();
+        break;
+    case MsgGetParam:
+        OnMsgGetParam(*requestOf("OnMsgGetParam"));
+        break;
+    case MsgSetParam:
+        OnMsgSetParam(*requestOf("OnMsgSetParam"));
+        break;
+    case MsgSetParamNoWait: {
+        const std::unique_ptr<CWGetSetData> request(requestOf("OnMsgSetParamNoWait"));
+        OnMsgSetParamNoWait(*request);
+        break;
+    }
+    case MsgSaveSettings:
+        RunSettingsStep(message, true);
+        break;
+    case MsgRecallSettings:
+        RunSettingsStep(message, false);
+        break;
+    default:
+        OnPrivateMessage(message);
+        break;
+    }
+}
+
+void CWUIThread::RunSettingsStep(const CWThreadMessage& message, bool save) {
+    // The main window waits for the done message to pass the settings on, so it is posted
+    // whatever happens here.
+    const int doneMessage = save ? MsgSaveStepDone : MsgRecallStepDone;
+    try {
+        CHAppSettings* settings = message.DataAs<CHAppSettings>();
+        if (!settings) throw CHError(CHError::kNullInput);
+        if (save)
+            OnMsgSaveSettings(*settings);
+        else
+            OnMsgRecallSettings(*settings);
+    } catch (CHError& e) {
+        PostToMainWindow(doneMessage);
+        e.AppendToCallStack(MethodName(save ? "OnMsgSaveSettings" : "OnMsgRecallSettings").c_str());
+        throw;
+    } catch (...) {
+        PostToMainWindow(doneMessage);
+        throw;
+    }
+    PostToMainWindow(doneMessage);
+}
+
+void CWUIThread::ExitInstance() {
+    // Requests that arrived after the last message was handled must not be lost silently: a
+    // waiting requester gets an error instead of waiting forever, and no-wait requests are freed.
+    for (const CWThreadMessage& message : m_queue.Close()) {
+        CWGetSetData* request = message.DataAs<CWGetSetData>();
+        if (!request) continue;
+        if (message.kind == MsgGetParam || message.kind == MsgSetParam)
+            request->CompleteWithError(
+                CHError(CWThreadQueue::kClosedMessage, MethodName("ExitInstance").c_str()));
+        else if (message.kind == MsgSetParamNoWait)
+            delete request;
+    }
+}
+
+// ----- default handlers -----
+
+void CWUIThread::OnMsgQuit() {
+    EndMessageLoop();
+}
+
+void CWUIThread::OnMsgGetParam(CWGetSetData& request) {
+    request.CompleteWithError(CHError(kUnknownParameter, MethodName("OnMsgGetParam").c_str()));
+}
+
+void CWUIThread::OnMsgSetParam(CWGetSetData& request) {
+    request.CompleteWithError(CHError(kUnknownParameter, MethodName("OnMsgSetParam").c_str()));
+}
+
+void CWUIThread::OnMsgSetParamNoWait(CWGetSetData&) {
+    throw CHError(kUnknownParameter, MethodName("OnMsgSetParamNoWait").c_str());
+}
+
+void CWUIThread::OnMsgSaveSettings(CHAppSettings&) {}
+
+void CWUIThread::OnMsgRecallSettings(CHAppSettings&) {}
+
+void CWUIThread::OnPrivateMessage(const CWThreadMessage&) {
+    throw CHError("Unhandled message in thread queue.");
+}

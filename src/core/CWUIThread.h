@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/CHRect.h"
+#include "core/CWThreadQueue.h"
+
+#include <string>
+#include <thread>
+
+class CHAD936XBBConfig;
+class CHAD937XBBConfig;
+class CHAppSettings;
+class CHCArrayFD;
+class CHError;
+class CWGetSetData;
+class CWMainWindowLink;
+
+// Base of the worker threads. Each worker runs its own loop, owns its request queue and serves
+// it; other threads reach it only through that queue, with plain messages (GetQueue().PutMessage)
+// or parameter requests (SetParam, SetParamNoWait, GetParam). A worker talks back to the main
+// window only by posting through CWMainWindowLink, so it never waits for the main thread.
+//
+// A worker with nothing to do sleeps on its queue until a message arrives.
+class CWUIThread {
+public:
+    explicit CWUIThread(CWMainWindowLink& mainWindow);
+    CWUIThread(const CWUIThread&) = delete;
+    CWUIThread& operator=(const CWUIThread&) = delete;
+    // Stops the thread if it still runs. A derived worker calls Stop() in its own destructor,
+    // since its loop uses the derived part.
+    virtual ~CWUIThread();
+
+    // Initialises the queue and starts the thread. On failure the error is discarded and the
+    // result is false; a thread already started is not started again.
+    bool Start();
+    // Puts MsgQuit (unless the loop has already ended) and waits for the thread to end.
+    void Stop();
+    // Waits for the thread to end after it was told to quit.
+    void Join();
+
+    CWThreadQueue& GetQueue() { return m_queue; }
+
+    // Requester side, called from other threads. The blocking calls return once the worker has
+    // handled the request; the worker's error is rethrown here with the requester's name
+    // ("CWUIThread::SetParam", "CWUIThread::GetParam") appended.
+    void SetParam(int paramId, bool value);
+    void SetParam(int paramId, int value);
+    void SetParam(int paramId, const std::string& value);
+    void SetParam(int paramId, const char* value) = delete; // a literal would pick the bool
+    // The worker copies the record or array before it completes the request.
+    void SetParam(int paramId, const CHAD936XBBConfig& value);
+    void SetParam(int paramId, const CHAD937XBBConfig& value);
+    void SetParam(int paramId, const CHCArrayFD& value);
+    // Returns at once; the worker owns and frees the request.
+    void SetParamNoWait(int paramId, const CHRect& value);
+    // Fail with "Returned data type was not ..., which was expected." when the worker answers
+    // with another value type.
+    void GetParam(int paramId, bool& value);
+    void GetParam(int paramId, int& value);
+    void GetParam(int paramId, std::string& value);
+
+protected:
+    // The class name in call stacks, for example "CWZirazarPlotAnalogThread".
+    virtual const char* GetClassName() const { return "CWUIThread"; }
+
+    // Runs first in the new thread and creates the worker's window or session. An error is
+    // shown (with "<class>::InitInstance" appended) and ends the thread.
+    virtual void InitInstance() {}
+
+    // Handlers of the common message kinds, called in the worker thread. The requests are
+    // never null here (a null one fails with "Null pointer to GetSet object.").
+    // MsgQuit: ends the loop; a worker with a window destroys it first, then calls this.
+    virtual void OnMsgQuit();
+    // MsgGetParam, MsgSetParam: must complete the request (CWGetSetData::Serve). By default
+    // every id is unknown ("Unknown parameter type.").
+    virtual void OnMsgGetParam(CWGetSetData& request);
+    virtual void OnMsgSetParam(CWGetSetData& request);
+    // MsgSetParamNoWait: the request is freed afterwards, also when this throws; an error
+    // goes to the worker's error dialog. By default every id is unknown.
+    virtual void OnMsgSetParamNoWait(CWGetSetData& request);
+    // MsgSaveSettings, MsgRecallSettings: the main window is told that the step is done
+    // afterwards, also when it failed. By default a worker has no settings.
+    virtual void OnMsgSaveSettings(CHAppSettings& settings);
+    virtual void OnMsgRecallSettings(CHAppSettings& settings);
+    // Kinds 7 and above; by default "Unhandled message in thread queue.".
+    virtual void OnPrivateMessage(const CWThreadMessage& message);
+
+    // Makes the loop end after the current message.
+    void EndMessageLoop() { m_loopRunning = false; }
+    // Posts a CWMainWindowMessage with this thread to the main window.
+    void PostToMainWindow(int message);
+    // Shows an error in the error dialog (on the main thread); the worker goes on.
+    void ShowError(const CHError& error);
+
+private:
+    void Run();
+    void OnIdle();
+    void DispatchMessage(const CWThreadMessage& message);
+    void RunSettingsStep(const CWThreadMessage& message, bool save);
+    void ExitInstance();
+    std::string MethodName(const char* method) const;
+
+    // Puts a blocking request and waits for it; rethrows the worker's error.
+    void Exchange(int kind, CWGetSetData& request);
+    template <class T> void SetObjectParam(int paramId, int valueType, const T& value);
+    template <class F> static void AsRequester(const char* name, F&& body);
+
+    CWMainWindowLink& m_mainWindow;
+    CWThreadQueue m_queue;
+    std::thread m_thread;
+    bool m_readyPosted = false; // worker thread only
+    bool m_loopRunning = true;  // worker thread only
+};
