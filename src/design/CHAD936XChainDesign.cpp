@@ -1,0 +1,211 @@
+#include "design/CHAD936XChainDesign.h"
+
+#include "core/CHError.h"
+#include "design/CHAD936XDesignLimits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The fields of one direction of a configuration, from the baseband side to the converter.
+struct DirectionFields {
+    bool& valid;
+    bool& analogValid;
+    bool& digitalValid;
+    std::uint32_t& basebandRate; // TxInputRate / RxOutputRate
+    std::uint32_t& firRate;      // TFRate / RFRate
+    std::uint32_t& hb1Rate;      // T1Rate / R1Rate
+    std::uint32_t& hb2Rate;      // T2Rate / R2Rate
+    std::uint32_t& converterRate;
+    int& fir;
+    int& hb1;
+    int& hb2;
+    int& hb3;
+    std::uint32_t& bandwidth;
+    int& gain;
+};
+
+DirectionFields Fields(CHAD936XBBConfig& c, CHAD936XDirection direction) {
+    if (direction == CHAD936XDirection::Transmit)
+        return {c.TxValid,     c.TxAnalogValid, c.TxDigitalValid, c.TxInputRate, c.TFRate,
+                c.T1Rate,      c.T2Rate,        c.DACRate,        c.TxFIRFactor, c.TxHB1Factor,
+                c.TxHB2Factor, c.TxHB3Factor,   c.TxBandwidth,    c.TxFIRGain};
+    return {c.RxValid,     c.RxAnalogValid, c.RxDigitalValid, c.RxOutputRate, c.RFRate,
+            c.R1Rate,      c.R2Rate,        c.ADCRate,        c.RxFIRFactor,  c.RxHB1Factor,
+            c.RxHB2Factor, c.RxHB3Factor,   c.RxBandwidth,    c.RxFIRGain};
+}
+
+// Nearest whole hertz, halves away from zero, kept within the field's range.
+std::uint32_t RoundToHertz(double hz) {
+    if (!(hz > 0.0)) return 0;
+    const double rounded = std::round(hz);
+    constexpr double kMax = std::numeric_limits<std::uint32_t>::max();
+    return rounded >= kMax ? std::numeric_limits<std::uint32_t>::max()
+                           : static_cast<std::uint32_t>(rounded);
+}
+
+constexpr int kFIRGainDb = -6;
+constexpr int kFIRResponsePoints = 1001;
+
+} // namespace
+
+void SetResponseRange(CHAD936XBBConfigResponse& response, CHAD936XResponseRange range,
+                      double passFreqHz) {
+    response.SetAutoNumFreqs(false);
+    switch (range) {
+    case CHAD936XResponseRange::PassBand:
+        response.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeCustom);
+        response.SetCustomMaxFreq(passFreqHz);
+        response.SetNumFreqs(401);
+        break;
+    case CHAD936XResponseRange::BasebandRate:
+        response.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeBaseband);
+        response.SetNumFreqs(801);
+        break;
+    case CHAD936XResponseRange::ConverterRate:
+        response.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeConverter);
+        response.SetNumFreqs(2001);
+        break;
+    }
+}
+
+CHAD936XChainDesign::CHAD936XChainDesign(CHAD936XDirection direction) : m_direction(direction) {}
+
+CHAD936XStageFactors CHAD936XChainDesign::SuggestDigital(CHAD936XDirection direction,
+                                                         double rateHz) {
+    const double maxHz = CHAD936XDesignLimits::ConverterMaxHz(direction);
+    CHAD936XStageFactors f{2, 2, 2, 3};
+    // Spend the by-3 stage first, then drop half-bands from the converter side inward.
+    while (rateHz * StageFactor(f.fir) * StageFactor(f.hb1) * StageFactor(f.hb2) *
+               StageFactor(f.hb3) >
+           maxHz + CHAD936XDesignLimits::kToleranceHz) {
+        if (f.hb3 == 3)
+            f.hb3 = 2;
+        else if (f.hb3 == 2)
+            f.hb3 = 0;
+        else if (f.hb2 == 2)
+            f.hb2 = 0;
+        else if (f.hb1 == 2)
+            f.hb1 = 0;
+        else if (f.fir == 2)
+            f.fir = 1;
+        else
+            throw CHError("Unable to suggest a digital configuration.");
+    }
+    return f;
+}
+
+void CHAD936XChainDesign::BuildRates(double rateHz, const CHAD936XStageFactors& factors) {
+    m_config.Reset();
+    const DirectionFields d = Fields(m_config, m_direction);
+    d.basebandRate = RoundToHertz(rateHz);
+    d.fir = factors.fir;
+    d.hb1 = factors.hb1;
+    d.hb2 = factors.hb2;
+    d.hb3 = factors.hb3;
+    d.firRate = d.basebandRate * StageFactor(d.fir);
+    d.hb1Rate = d.firRate * StageFactor(d.hb1);
+    d.hb2Rate = d.hb1Rate * StageFactor(d.hb2);
+    d.converterRate = d.hb2Rate * StageFactor(d.hb3);
+}
+
+CHAD936XDigitalSummary CHAD936XChainDesign::DisplayDigital(double rateHz,
+                                                           const CHAD936XStageFactors& factors) {
+    BuildRates(rateHz, factors);
+    const DirectionFields d = Fields(m_config, m_direction);
+    d.valid = true;
+    d.digitalValid = true;
+
+    CHAD936XDigitalSummary summary;
+    summary.converterRateHz = d.converterRate;
+    summary.converterColor = CHAD936XDesignLimits::ConverterRateColor(m_direction, d.converterRate);
+    summary.maxFIRTaps =
+        CHAD936XDesignLimits::MaxFIRTaps(m_direction, d.fir, d.converterRate, d.basebandRate);
+    summary.bbPLLRateHz = CHAD936XDesignLimits::FindBBPLLRate(d.converterRate);
+    if (summary.bbPLLRateHz) m_config.BBPLLRate = *summary.bbPLLRateHz;
+
+    m_response.SetConfig(&m_config);
+    m_response.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeConverter);
+    m_response.SetAutoNumFreqs(true);
+    m_response.Compute();
+    return summary;
+}
+
+double CHAD936XChainDesign::SuggestAnalog(CHAD936XDirection direction, double rateHz,
+                                          double converterRateHz) {
+    const CHAD936XDesignLimits::AnalogLimits limits = CHAD936XDesignLimits::Analog(direction);
+    const double cutoff = (converterRateHz - 0.4 * rateHz) / 12.0 / limits.thirdOrderRatio;
+    return std::max(std::min(cutoff, limits.maxCutoffHz), limits.minCutoffHz);
+}
+
+void CHAD936XChainDesign::DisplayAnalog(double rateHz, double converterRateHz, double cutoffHz) {
+    m_config.Reset();
+    const DirectionFields d = Fields(m_config, m_direction);
+    d.valid = true;
+    d.analogValid = true;
+    d.basebandRate = RoundToHertz(rateHz);
+    d.converterRate = RoundToHertz(converterRateHz);
+    d.bandwidth = RoundToHertz(cutoffHz);
+
+    m_response.SetConfig(&m_config);
+    m_response.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeConverter);
+    m_response.SetAutoNumFreqs(true);
+    m_response.Compute();
+}
+
+CHAD936XFIRSuggestion CHAD936XChainDesign::SuggestFIR(double rateHz,
+                                                      std::optional<int> maxFIRTaps) {
+    CHAD936XFIRSuggestion suggestion;
+    if (maxFIRTaps) suggestion.numCoeffs = std::min(*maxFIRTaps, 64);
+    suggestion.passFreqHz = 0.4 * rateHz;
+    suggestion.stopFreqHz = 0.6 * rateHz;
+    return suggestion;
+}
+
+CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, int firFactor,
+                                                 const CHAD936XFIRSpec& spec) {
+    m_passbandEdgeHz = spec.passFreqHz;
+    // A bypassed FIR and one at ratio 1 are both designed at the baseband rate.
+    const double sampleRateHz = StageFactor(firFactor) * rateHz;
+    m_designer.SetBands(spec.passFreqHz, spec.passRippleDb, spec.stopFreqHz, spec.stopAttenDb,
+                        sampleRateHz);
+    m_designer.SetNumCoeffs(spec.numCoeffs);
+    m_designer.Compute();
+
+    CHAD936XFIRResult result;
+    result.converged = m_designer.GetConverged();
+    result.iterations = m_designer.GetNumIterations();
+    if (m_designer.GetIntCoeffs()) {
+        m_designer.CalcIntResponse(0.0, sampleRateHz / 2.0, kFIRResponsePoints, spec.passFreqHz,
+                                   spec.stopFreqHz, sampleRateHz);
+        result.hasResponse = true;
+        result.achievedRippleDb = m_designer.GetPassbandRipple();
+        result.achievedAttenuationDb = m_designer.GetStopbandAtten();
+    }
+    return result;
+}
+
+void CHAD936XChainDesign::DisplayTotal(double rateHz, const CHAD936XStageFactors& factors,
+                                       double bbPLLRateHz, double cutoffHz,
+                                       CHAD936XResponseRange range, double passFreqHz) {
+    BuildRates(rateHz, factors);
+    const DirectionFields d = Fields(m_config, m_direction);
+    d.valid = true;
+    d.analogValid = true;
+    d.digitalValid = true;
+    m_config.BBPLLRate = RoundToHertz(bbPLLRateHz);
+    if (const short* taps = m_designer.GetIntCoeffs()) {
+        if (m_direction == CHAD936XDirection::Transmit)
+            m_config.SetTxFIRTaps(taps, m_designer.GetNumTaps());
+        else
+            m_config.SetRxFIRTaps(taps, m_designer.GetNumTaps());
+    }
+    d.gain = kFIRGainDb;
+    d.bandwidth = RoundToHertz(cutoffHz);
+
+    SetResponseRange(m_response, range, passFreqHz);
+    m_response.SetConfig(&m_config);
+    m_response.Compute();
+}

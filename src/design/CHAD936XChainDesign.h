@@ -1,0 +1,126 @@
+#pragma once
+
+#include "design/CHAD936XDesignLimits.h"
+#include "dsp/CHLowPassFIRDesignV2.h"
+#include "models/ad936x/CHAD936XBBConfig.h"
+#include "models/ad936x/CHAD936XBBConfigResponse.h"
+
+#include <cstdint>
+#include <optional>
+
+// The four stage factor fields of one direction (values as in CHAD936XBBConfig):
+// fir 0, 1, 2 or 4; hb1 and hb2 0 or 2; hb3 0, 2 or 3.
+struct CHAD936XStageFactors {
+    int fir = 2;
+    int hb1 = 2;
+    int hb2 = 2;
+    int hb3 = 2;
+    friend bool operator==(const CHAD936XStageFactors&, const CHAD936XStageFactors&) = default;
+};
+
+// What Display Digital shows besides the response.
+struct CHAD936XDigitalSummary {
+    std::uint32_t converterRateHz = 0;
+    int converterColor = 0; // CWColors number: 0 (black) within the chip's limits, 3 (red) outside
+    int maxFIRTaps = 0;
+    // The baseband PLL rate chosen; none when no multiplier puts it within 715 ... 1430 MHz.
+    std::optional<std::uint32_t> bbPLLRateHz;
+};
+
+// The band edges and tap count Suggest FIR proposes.
+struct CHAD936XFIRSuggestion {
+    std::optional<int> numCoeffs; // min(maximum taps, 64); none when no maximum is known
+    double passFreqHz = 0.0;      // 0.4 x baseband rate
+    double stopFreqHz = 0.0;      // 0.6 x baseband rate
+};
+
+// The FIR specification of Create FIR.
+struct CHAD936XFIRSpec {
+    double passFreqHz = 16e6;
+    double passRippleDb = 0.01; // +/-
+    double stopFreqHz = 24e6;
+    double stopAttenDb = 74.0;
+    int numCoeffs = 64;
+};
+
+// What Create FIR reports.
+struct CHAD936XFIRResult {
+    bool converged = false;
+    int iterations = 0;
+    bool hasResponse = false;           // the achieved values below are measured
+    double achievedRippleDb = 0.0;      // shown with "%.5f"
+    double achievedAttenuationDb = 0.0; // shown with "%.2f"
+};
+
+// The grid choices of Display Total (and of the save page), in list order.
+enum class CHAD936XResponseRange {
+    PassBand,     // 0 ... the passband frequency, 401 points
+    BasebandRate, // 0 ... the input or output sample rate, 801 points
+    ConverterRate // 0 ... the DAC or ADC rate, 2001 points
+};
+
+// Sets the calculator's grid for one of the list choices (automatic count off).
+void SetResponseRange(CHAD936XBBConfigResponse& response, CHAD936XResponseRange range,
+                      double passFreqHz);
+
+// The logic of one design page (transmitter or receiver), without its controls: the page reads
+// its controls, calls these with values in hertz, and shows the results in the units it picks.
+// Each Display step rebuilds the page configuration from the values given and computes its
+// responses (read them with GetResponse()).
+class CHAD936XChainDesign {
+public:
+    explicit CHAD936XChainDesign(CHAD936XDirection direction);
+    CHAD936XChainDesign(const CHAD936XChainDesign&) = delete;
+    CHAD936XChainDesign& operator=(const CHAD936XChainDesign&) = delete;
+
+    CHAD936XDirection GetDirection() const { return m_direction; }
+
+    // (2) The stage factors giving the highest converter rate that stays within the upper limit
+    // (320 MHz DAC, 640 MHz ADC) for baseband rate rateHz. Throws "Unable to suggest a digital
+    // configuration." when even the lowest setting is too fast.
+    static CHAD936XStageFactors SuggestDigital(CHAD936XDirection direction, double rateHz);
+
+    // (3) Configuration with the digital part only; computed from 0 to the converter rate with
+    // the automatic count.
+    CHAD936XDigitalSummary DisplayDigital(double rateHz, const CHAD936XStageFactors& factors);
+
+    // (4) The analog cutoff (Hz) for baseband rate rateHz and converter rate converterRateHz,
+    // limited to the chip's analog range.
+    static double SuggestAnalog(CHAD936XDirection direction, double rateHz, double converterRateHz);
+
+    // (5) Configuration with the analog part only (cutoffHz is the bandwidth field); computed
+    // from 0 to the converter rate with the automatic count.
+    void DisplayAnalog(double rateHz, double converterRateHz, double cutoffHz);
+
+    // (6) Band edges for rateHz and the tap count for the maximum shown by Display Digital.
+    static CHAD936XFIRSuggestion SuggestFIR(double rateHz, std::optional<int> maxFIRTaps);
+
+    // (7) Designs the FIR at firFactor (factor field 0, 1, 2 or 4) times rateHz and measures its
+    // 16-bit response from 0 to half that rate at 1001 points (GetFIRDesigner().GetResponse()).
+    // Not converging is reported in the result, not thrown.
+    CHAD936XFIRResult CreateFIR(double rateHz, int firFactor, const CHAD936XFIRSpec& spec);
+
+    // (8) The complete direction: rates and factors as in DisplayDigital, the PLL rate as shown
+    // (Hz), the designed taps (when there are any) with a gain of -6 dB, the cutoff; computed
+    // on the chosen grid (passFreqHz is the top of the PassBand grid).
+    void DisplayTotal(double rateHz, const CHAD936XStageFactors& factors, double bbPLLRateHz,
+                      double cutoffHz, CHAD936XResponseRange range, double passFreqHz);
+
+    // The configuration of the last Display step.
+    const CHAD936XBBConfig& GetConfig() const { return m_config; }
+    // The responses of the last Display step.
+    const CHAD936XBBConfigResponse& GetResponse() const { return m_response; }
+    const CHLowPassFIRDesignV2& GetFIRDesigner() const { return m_designer; }
+    // Passband edge (Hz) of the last Create FIR; 0 before the first.
+    double GetPassbandEdge() const { return m_passbandEdgeHz; }
+
+private:
+    // Resets the configuration and fills the rate chain of the page's direction.
+    void BuildRates(double rateHz, const CHAD936XStageFactors& factors);
+
+    CHAD936XDirection m_direction;
+    CHAD936XBBConfig m_config;
+    CHAD936XBBConfigResponse m_response;
+    CHLowPassFIRDesignV2 m_designer;
+    double m_passbandEdgeHz = 0.0;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+// Which chain a design page works on. The transmitter runs input -> FIR -> HB1 -> HB2 ->
+// HB3/INT3 -> DAC, the receiver ADC -> HB3/DEC3 -> HB2 -> HB1 -> FIR -> output; the "baseband
+// rate" is the transmit input rate or the receive output rate, the "converter" the DAC or ADC.
+enum class CHAD936XDirection { Transmit, Receive };
+
+// The AD936x limits the design pages and the verification apply. A value within 1 Hz of a limit
+// counts as inside it.
+namespace CHAD936XDesignLimits {
+
+inline constexpr double kToleranceHz = 1.0;
+inline constexpr double kConverterMinHz = 25e6;
+inline constexpr double kBBPLLMinHz = 715e6;
+inline constexpr double kBBPLLMaxHz = 1430e6;
+inline constexpr int kBlack = 0; // CWColors numbers
+inline constexpr int kRed = 3;
+
+// lowHz - 1 <= valueHz <= highHz + 1.
+bool WithinLimits(double valueHz, double lowHz, double highHz);
+
+// 320 MHz for the DAC, 640 MHz for the ADC.
+double ConverterMaxHz(CHAD936XDirection direction);
+
+// kBlack when the converter rate is within 25 MHz ... ConverterMaxHz, else kRed.
+int ConverterRateColor(CHAD936XDirection direction, std::uint32_t converterRateHz);
+
+// 16 taps per converter sample of each baseband sample, at most 128; a transmit FIR that does
+// not interpolate (factor 0 or 1) at most 64. A baseband rate of 0 allows none.
+int MaxFIRTaps(CHAD936XDirection direction, int firFactor, std::uint32_t converterRateHz,
+               std::uint32_t basebandRateHz);
+
+// The first of 64, 32, ..., 1 times the converter rate that lies within 715 ... 1430 MHz.
+std::optional<std::uint32_t> FindBBPLLRate(std::uint32_t converterRateHz);
+
+// The analog low-pass of one direction: the suggested cutoff is (converter - 0.4 x baseband) /
+// 12 / thirdOrderRatio, limited to minCutoffHz ... maxCutoffHz.
+struct AnalogLimits {
+    double thirdOrderRatio; // third-order corner / cutoff: 1.6 transmit, 1.4 receive
+    double minCutoffHz;
+    double maxCutoffHz;
+};
+AnalogLimits Analog(CHAD936XDirection direction);
+
+} // namespace CHAD936XDesignLimits

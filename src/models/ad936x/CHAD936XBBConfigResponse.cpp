@@ -1,0 +1,221 @@
+#include "models/ad936x/CHAD936XBBConfigResponse.h"
+
+#include "core/CHError.h"
+#include "dsp/CHArrayMath.h"
+#include "models/ad936x/CHAD936XStageTables.h"
+#include "models/ad936x/CHChainResponseBlocks.h"
+
+#include <new>
+#include <span>
+#include <vector>
+
+namespace {
+
+constexpr const char* kComputeMethod = "CHAD936XBBConfigResponse::Compute";
+
+struct FreeBuffer {
+    void operator()(void* buffer) const { CHArrayMath::Free(buffer); }
+};
+using ComplexBuffer = std::unique_ptr<CHComplex, FreeBuffer>;
+
+} // namespace
+
+// The four working arrays of one Compute, released when it ends.
+struct CHAD936XBBConfigResponse::WorkArrays {
+    explicit WorkArrays(int count)
+        : analog(CHArrayMath::AllocComplex(count)), digital(CHArrayMath::AllocComplex(count)),
+          stage(CHArrayMath::AllocComplex(count)), product(CHArrayMath::AllocComplex(count)) {}
+    ComplexBuffer analog;
+    ComplexBuffer digital;
+    ComplexBuffer stage;
+    ComplexBuffer product;
+};
+
+struct CHAD936XBBConfigResponse::Chain {
+    // One enabled stage: its taps and the sample rate of its high-rate side.
+    struct Stage {
+        std::span<const std::int16_t> taps;
+        double rateHz;
+    };
+
+    double topHz;
+    bool analogValid;
+    bool digitalValid;
+    double thirdOrderCornerHz;
+    double firstOrderCornerHz;
+    std::vector<Stage> stages; // in the order they multiply into the digital response
+    CHCArrayFD& analog;
+    CHCArrayFD& digital;
+    CHCArrayFD& total;
+};
+
+namespace {
+
+bool FIRInUse(int tapCount, const std::int16_t* taps, int factor) {
+    return tapCount > 0 && taps && (factor == 1 || factor == 2 || factor == 4);
+}
+
+double TopFrequency(int rangeType, std::uint32_t converterHz, std::uint32_t basebandHz,
+                    double customHz) {
+    switch (rangeType) {
+    case CHAD936XBBConfigResponse::kRangeConverter:
+        return converterHz;
+    case CHAD936XBBConfigResponse::kRangeBaseband:
+        return basebandHz;
+    default:
+        return customHz;
+    }
+}
+
+} // namespace
+
+CHAD936XBBConfigResponse::CHAD936XBBConfigResponse()
+    : m_butterworthPoles(CHChainResponseBlocks::ButterworthPoles()) {}
+
+void CHAD936XBBConfigResponse::SetConfig(const CHAD936XBBConfig* config) {
+    if (!config) return;
+    try {
+        if (!m_config) m_config = std::make_unique<CHAD936XBBConfig>();
+        m_config->CopyFrom(config);
+    } catch (const std::bad_alloc&) {
+        throw CHError(CHError::kAllocation, "CHAD936XBBConfigResponse::SetConfig");
+    }
+}
+
+CHCZT& CHAD936XBBConfigResponse::Transform() {
+    if (!m_czt) m_czt = std::make_unique<CHCZT>();
+    return *m_czt;
+}
+
+void CHAD936XBBConfigResponse::Compute() {
+    try {
+        if (!m_config)
+            throw CHError(
+                "Programming error: SetConfig() must be called before calling Compute().");
+        if (m_freqRangeType == kRangeCustom && m_customMaxFreqHz <= 0.0)
+            throw CHError("Invalid custom frequency range.");
+        if (m_freqRangeType < kRangeConverter || m_freqRangeType > kRangeCustom)
+            throw CHError("Invalid type of frequency range.");
+        if (m_autoNumFreqs)
+            m_numFreqs = kAutoNumFreqs;
+        else if (m_numFreqs < 2)
+            throw CHError("Invalid number of output frequencies.");
+        const int count = m_numFreqs;
+
+        for (CHCArrayFD* array :
+             {&m_txAnalog, &m_txDigital, &m_txTotal, &m_rxAnalog, &m_rxDigital, &m_rxTotal})
+            array->Clear();
+        Transform();
+        WorkArrays work(count);
+        const CHAD936XBBConfig& c = *m_config;
+        namespace T = CHAD936XStageTables;
+
+        if (c.TxValid) {
+            Chain tx{TopFrequency(m_freqRangeType, c.DACRate, c.TxInputRate, m_customMaxFreqHz),
+                     c.TxAnalogValid,
+                     c.TxDigitalValid,
+                     c.TxBandwidth != 0 ? 1.6 * c.TxBandwidth : c.TxThirdOrderCorner,
+                     c.TxBandwidth != 0 ? 5.0 * c.TxBandwidth : c.TxFirstOrderCorner,
+                     {},
+                     m_txAnalog,
+                     m_txDigital,
+                     m_txTotal};
+            if (FIRInUse(c.TxFIRTapCount, c.GetTxFIRTaps(), c.TxFIRFactor))
+                tx.stages.push_back({{c.GetTxFIRTaps(), static_cast<std::size_t>(c.TxFIRTapCount)},
+                                     double(c.TxInputRate) * c.TxFIRFactor});
+            if (c.TxHB1Factor == 2) tx.stages.push_back({T::kHB1, 2.0 * c.TFRate});
+            if (c.TxHB2Factor == 2) tx.stages.push_back({T::kTxHB2, 2.0 * c.T1Rate});
+            if (c.TxHB3Factor == 2) tx.stages.push_back({T::kTxHB3, 2.0 * c.T2Rate});
+            if (c.TxHB3Factor == 3) tx.stages.push_back({T::kTxINT3, 3.0 * c.T2Rate});
+            ComputeChain(tx, count, work);
+        }
+        if (c.RxValid) {
+            Chain rx{TopFrequency(m_freqRangeType, c.ADCRate, c.RxOutputRate, m_customMaxFreqHz),
+                     c.RxAnalogValid,
+                     c.RxDigitalValid,
+                     c.RxBandwidth != 0 ? 1.4 * c.RxBandwidth : c.RxThirdOrderCorner,
+                     c.RxBandwidth != 0 ? 2.5 * c.RxBandwidth : c.RxFirstOrderCorner,
+                     {},
+                     m_rxAnalog,
+                     m_rxDigital,
+                     m_rxTotal};
+            if (c.RxHB3Factor == 2) rx.stages.push_back({T::kRxHB3, double(c.ADCRate)});
+            if (c.RxHB3Factor == 3) rx.stages.push_back({T::kRxDEC3, double(c.ADCRate)});
+            if (c.RxHB2Factor == 2) rx.stages.push_back({T::kRxHB2, double(c.R2Rate)});
+            if (c.RxHB1Factor == 2) rx.stages.push_back({T::kHB1, double(c.R1Rate)});
+            if (FIRInUse(c.RxFIRTapCount, c.GetRxFIRTaps(), c.RxFIRFactor))
+                rx.stages.push_back({{c.GetRxFIRTaps(), static_cast<std::size_t>(c.RxFIRTapCount)},
+                                     double(c.RFRate)});
+            ComputeChain(rx, count, work);
+        }
+    } catch (CHError& e) {
+        e.AppendToCallStack(kComputeMethod);
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw CHError(CHError::kAllocation, kComputeMethod);
+    }
+}
+
+void CHAD936XBBConfigResponse::ComputeChain(const Chain& chain, int count, WorkArrays& work) {
+    const double step = chain.topHz / (count - 1);
+    const CHComplex one(1.0f, 0.0f);
+    if (chain.analogValid) {
+        CHArrayMath::ValueFill(one, work.analog.get(), count);
+        AnalogResponse(m_butterworthPoles.data(), 3, chain.thirdOrderCornerHz, 0.0, step, count,
+                       work.stage.get());
+        CHArrayMath::ArrayMult(work.analog.get(), work.stage.get(), count);
+        AnalogResponse(chain.firstOrderCornerHz, 0.0, step, count, work.stage.get());
+        CHArrayMath::ArrayMult(work.analog.get(), work.stage.get(), count);
+        chain.analog.Set(work.analog.get(), count, 0.0, step);
+    }
+    if (chain.digitalValid) {
+        CHArrayMath::ValueFill(one, work.digital.get(), count);
+        for (const Chain::Stage& stage : chain.stages) {
+            DigitalResponse(stage.taps.data(), static_cast<int>(stage.taps.size()), stage.rateHz,
+                            0.0, step, count, work.stage.get());
+            CHArrayMath::ArrayMult(work.digital.get(), work.stage.get(), count);
+        }
+        chain.digital.Set(work.digital.get(), count, 0.0, step);
+    }
+    if (chain.analogValid && chain.digitalValid) {
+        CHArrayMath::ArrayMult(chain.analog.GetData(), chain.digital.GetData(), work.product.get(),
+                               count);
+        chain.total.Set(work.product.get(), count, 0.0, step);
+    }
+}
+
+void CHAD936XBBConfigResponse::AnalogResponse(const CHComplex* poles, int order, double cornerHz,
+                                              double startHz, double stepHz, int count,
+                                              CHComplex* response) const {
+    try {
+        CHChainResponseBlocks::PoleProductResponse(poles, order, cornerHz, startHz, stepHz, count,
+                                                   response);
+    } catch (CHError& e) {
+        e.AppendToCallStack("CHAD936XBBConfigResponse::AnalogResponse");
+        throw;
+    }
+}
+
+void CHAD936XBBConfigResponse::AnalogResponse(double cornerHz, double startHz, double stepHz,
+                                              int count, CHComplex* response) const {
+    try {
+        CHChainResponseBlocks::FirstOrderResponse(cornerHz, startHz, stepHz, count, response);
+    } catch (CHError& e) {
+        e.AppendToCallStack("CHAD936XBBConfigResponse::AnalogResponse");
+        throw;
+    }
+}
+
+void CHAD936XBBConfigResponse::DigitalResponse(const std::int16_t* taps, int numTaps, double rateHz,
+                                               double startHz, double stepHz, int count,
+                                               CHComplex* response) {
+    try {
+        CHChainResponseBlocks::StageResponse(Transform(), taps, numTaps, rateHz, startHz, stepHz,
+                                             count, response);
+    } catch (CHError& e) {
+        e.AppendToCallStack("CHAD936XBBConfigResponse::DigitalResponse");
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw CHError(CHError::kAllocation, "CHAD936XBBConfigResponse::DigitalResponse");
+    }
+}
