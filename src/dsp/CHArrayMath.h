@@ -52,7 +52,7 @@ void ArrayScalarAdd(double* buffer, double value, int n);
 void ArrayScalarMult(float* buffer, float value, int n);
 void ArrayScalarMult(double* buffer, double value, int n);
 void ArrayScalarMult(const float* src, float value, float* dst, int n);
-// dst[i] = src[i] * (value, 0).
+// dst[i] = src[i] * (value, 0); dst may be src.
 void ArrayScalarMult(const CHComplex* src, float value, CHComplex* dst, int n);
 
 // --- Reductions; n < 1 is an error. index (optional) receives the first index of the extreme.

@@ -57,6 +57,9 @@ protected:
     void Release();
 
 private:
+    // A new CHFArray of count values that fill(points, values, count) writes.
+    template <typename Fill> std::unique_ptr<CHFArray> MakeFloatCurve(Fill fill) const;
+
     int m_count = 0;
     CHComplex* m_data = nullptr;
 };

@@ -21,16 +21,19 @@ public:
     CHCZT(const CHCZT&) = delete;
     CHCZT& operator=(const CHCZT&) = delete;
 
-    // Time of the first point t0Sec and step dtSec (s); numPoints >= 2.
+    // Time of the first point t0Sec and step dtSec (s); numPoints >= 2. Changed parameters
+    // require a new Initialize before the next Compute.
     void SetTimeParameters(double t0Sec, double dtSec, int numPoints);
-    // First frequency f0Hz and step dfHz (Hz); numPoints >= 1.
+    // First frequency f0Hz and step dfHz (Hz); numPoints >= 1. Changed parameters require a
+    // new Initialize before the next Compute.
     void SetFreqParameters(double f0Hz, double dfHz, int numPoints);
     // Builds the chirps and kernel spectrum for the stored grids; type kTimeToFreq or
     // kFreqToTime. Call again whenever the parameters change.
     void Initialize(int type);
     // x: GetInputLength() points.
     void Compute(const CHComplex* x);
-    // re, im: GetInputLength() values each, combined into complex points first.
+    // re, im: GetInputLength() values each, combined into complex points first; a null im
+    // means imaginary parts of 0 (real input such as filter taps).
     void Compute(const float* re, const float* im);
     // Frees the buffers (the output too); the next Initialize allocates them again.
     void ReleaseBuffers();
@@ -46,6 +49,10 @@ public:
 private:
     // Fills the kernel V and replaces it by its forward transform.
     void ComputeVArray(double p1);
+    // The checks every Compute makes once its input pointer is known to be valid.
+    void CheckReady() const;
+    // The fast convolution of input-length points x into the output.
+    void Transform(const CHComplex* x);
 
     bool m_initialized = false;
     int m_numTime = 0;

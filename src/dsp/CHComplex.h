@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <type_traits>
 
 // One complex sample: two 32-bit floats, real part first, 8 bytes, no padding. Buffers of it are
@@ -16,7 +17,9 @@ struct CHComplex {
         : re(static_cast<float>(real)), im(static_cast<float>(imag)) {}
 
     // |z|: re² + im² in single precision, its square root taken in double and returned as float.
-    float Magnitude() const;
+    float Magnitude() const {
+        return static_cast<float>(std::sqrt(static_cast<double>(re * re + im * im)));
+    }
 
     CHComplex operator-(const CHComplex& b) const { return {re - b.re, im - b.im}; }
     CHComplex operator*(const CHComplex& b) const {
