@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ad936x/CHAD936XBBConfig.h"
+#include "models/ad937x/CHAD937XBBConfig.h"
 
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     // Lines 0 to 16 of an AD936x chain (1 and 9 stay empty). A rate or cutoff outside the
     // chip's limits (more than 1 Hz beyond one) is a warning line.
     static std::vector<CHBBConfigTextLine> AD936XLines(const CHAD936XBBConfig& config);
+    // Lines 1 to 13 of an AD937x chain (0 and 7 stay empty); no warnings.
+    static std::vector<CHBBConfigTextLine> AD937XLines(const CHAD937XBBConfig& config);
 
     // Pixel row of line k for a font size of 14, 16, 18 or 20 (any other size uses 16).
     static int LineY(int line, bool hasFileName, int fontSize);
