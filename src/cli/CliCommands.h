@@ -15,3 +15,8 @@ const std::vector<CliCommand>& CliCommandTable();
 
 // zirazar-cli info FILE: prints the configuration window's lines for an AD936x .ftr file.
 int RunInfoCommand(const std::vector<std::string>& args);
+
+// zirazar-cli analyze FILE [--family ad936x|ad937x] [--direction tx|rx] [--range
+// baseband|converter] [--points auto|N] [--out DIR]: one .tsv file per computed response, then
+// the configuration window's lines.
+int RunAnalyzeCommand(const std::vector<std::string>& args);

@@ -1,0 +1,87 @@
+#include "cli/AnalysisRun.h"
+
+#include "config_window/CHBBConfigText.h"
+#include "core/CHError.h"
+
+#include <fstream>
+#include <sstream>
+
+int GuessChipFamily(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw CHError("Error opening file \"" + path + "\".", "GuessChipFamily");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string content = text.str();
+    const bool profile =
+        content.find("<tx>") != std::string::npos || content.find("<rx>") != std::string::npos;
+    return profile ? AnalysisSettings::kAD937X : AnalysisSettings::kAD936X;
+}
+
+void AnalysisRun::Run(const AnalysisSettings& settings) {
+    m_computed = false;
+    m_settings = settings;
+    const bool counted = !settings.autoNumFreqs;
+    if (settings.chipFamily == AnalysisSettings::kAD936X) {
+        m_ftrFile.SetFileName(settings.path.c_str());
+        m_ftrFile.ReadFile();
+        m_ftrFile.ParseFile();
+        m_ad936xResponse.SetConfig(m_ftrFile.GetConfig());
+        if (settings.freqRange == 1 || settings.freqRange == 2)
+            m_ad936xResponse.SetFreqRangeType(settings.freqRange);
+        m_ad936xResponse.SetAutoNumFreqs(settings.autoNumFreqs);
+        if (counted) m_ad936xResponse.SetNumFreqs(settings.numFreqs);
+        m_ad936xResponse.Compute();
+    } else if (settings.chipFamily == AnalysisSettings::kAD937X) {
+        m_txtFile.SetFileName(settings.path.c_str());
+        m_txtFile.ReadFile();
+        m_txtFile.ParseFile();
+        m_ad937xResponse.SetConfig(m_txtFile.GetConfig());
+        if (settings.responseType == 1 || settings.responseType == 2)
+            m_ad937xResponse.SetResponseType(settings.responseType);
+        if (settings.freqRange == 1 || settings.freqRange == 2)
+            m_ad937xResponse.SetFreqRangeType(settings.freqRange);
+        m_ad937xResponse.SetAutoNumFreqs(settings.autoNumFreqs);
+        if (counted) m_ad937xResponse.SetNumFreqs(settings.numFreqs);
+        m_ad937xResponse.Compute();
+    } else {
+        throw CHError("Unknown chip family.");
+    }
+    m_computed = true;
+}
+
+std::vector<AnalyzedResponse> AnalysisRun::Responses() const {
+    std::vector<AnalyzedResponse> responses;
+    if (!m_computed) return responses;
+    const auto add = [&](const char* direction, const char* kind, std::string notation,
+                         const CHCArrayFD& points) {
+        if (points.GetNumPoints() > 0)
+            responses.push_back({direction, kind, std::move(notation), &points});
+    };
+    if (m_settings.chipFamily == AnalysisSettings::kAD936X) {
+        const CHAD936XBBConfigResponse& r = m_ad936xResponse;
+        add("tx", "analog", "Analog", r.GetTxAnalogResponse());
+        add("tx", "digital", "Digital", r.GetTxDigitalResponse());
+        add("tx", "total", "Total", r.GetTxTotalResponse());
+        add("rx", "analog", "Analog", r.GetRxAnalogResponse());
+        add("rx", "digital", "Digital", r.GetRxDigitalResponse());
+        add("rx", "total", "Total", r.GetRxTotalResponse());
+    } else {
+        const CHAD937XBBConfigResponse& r = m_ad937xResponse;
+        const bool transmit = m_settings.responseType == 1;
+        const char* direction = transmit ? "tx" : "rx";
+        const std::string prefix = transmit ? "Transmit " : "Receive ";
+        add(direction, "analog", prefix + "Analog", r.GetAnalogResponse());
+        add(direction, "digital", prefix + "Digital", r.GetDigitalResponse());
+        add(direction, "total", prefix + "Total", r.GetTotalResponse());
+    }
+    return responses;
+}
+
+std::vector<std::string> AnalysisRun::ConfigurationLines() const {
+    if (!m_computed) return {};
+    if (m_settings.chipFamily == AnalysisSettings::kAD936X)
+        return CHBBConfigText::PlainText(m_settings.path,
+                                         CHBBConfigText::AD936XLines(*m_ftrFile.GetConfig()));
+    return CHBBConfigText::PlainText(m_settings.path,
+                                     CHBBConfigText::AD937XLines(*m_txtFile.GetConfig()));
+}

@@ -1,0 +1,58 @@
+// zirazar-cli analyze FILE: the analysis session's read and compute steps, one .tsv file per
+// computed response, then the configuration window's lines.
+#include "cli/AnalysisRun.h"
+#include "cli/CliArgs.h"
+#include "cli/CliCommands.h"
+#include "cli/ResponseTsv.h"
+#include "core/CHError.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Picks the value of option among choices; its index, or fallback when the option is absent.
+int Choice(const CliArgs& options, const std::string& option,
+           const std::vector<std::string>& choices, int fallback) {
+    const auto value = options.Value(option);
+    if (!value) return fallback;
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        if (*value == choices[i]) return static_cast<int>(i);
+    throw CliUsageError(option + ": unknown value " + *value);
+}
+
+AnalysisSettings ReadSettings(const CliArgs& options) {
+    if (options.Positional().size() != 1) throw CliUsageError("expected one file");
+    AnalysisSettings settings;
+    settings.path = options.Positional().front();
+    const int family = Choice(options, "--family", {"ad936x", "ad937x"}, -1);
+    settings.chipFamily = family < 0 ? GuessChipFamily(settings.path) : family + 1;
+    settings.responseType = Choice(options, "--direction", {"tx", "rx"}, 0) + 1;
+    // Range "converter" is grid type 1, "baseband" type 2.
+    settings.freqRange = Choice(options, "--range", {"converter", "baseband"}, 1) + 1;
+    const std::string points = options.Text("--points", "auto");
+    if (points != "auto") {
+        settings.autoNumFreqs = false;
+        settings.numFreqs = options.Integer("--points", 0);
+    }
+    return settings;
+}
+
+} // namespace
+
+int RunAnalyzeCommand(const std::vector<std::string>& args) {
+    const CliArgs options(args, {"--family", "--direction", "--range", "--points", "--out"});
+    AnalysisRun run;
+    run.Run(ReadSettings(options));
+    const std::vector<AnalyzedResponse> responses = run.Responses();
+
+    const std::filesystem::path folder = options.Text("--out", ".");
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    for (const AnalyzedResponse& response : responses)
+        WriteResponseTsv((folder / response.FileName()).string(), *response.points);
+    for (const std::string& line : run.ConfigurationLines())
+        std::printf("%s\n", line.c_str());
+    return 0;
+}
