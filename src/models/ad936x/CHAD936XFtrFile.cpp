@@ -98,10 +98,11 @@ struct KeywordLine {
     std::size_t nextLineStart;
 };
 
-// Calls visit(line, nextLineStart) for every line from start on that is not a comment, with
-// the leading blanks removed, until visit returns true.
+// Calls visit(line, nextLineStart) for every line from start on, with its leading blanks
+// removed, until visit returns true. A comment line ('#' first) can neither start with a keyword
+// nor read as a tap pair, so every search passes over it.
 template <typename Visit>
-void ForEachContentLine(std::string_view text, std::size_t start, Visit&& visit) {
+void ForEachLine(std::string_view text, std::size_t start, Visit&& visit) {
     while (start < text.size()) {
         const std::size_t lineFeed = text.find('\n', start);
         const std::size_t end = lineFeed == std::string_view::npos ? text.size() : lineFeed;
@@ -109,16 +110,16 @@ void ForEachContentLine(std::string_view text, std::size_t start, Visit&& visit)
         std::string_view line = text.substr(start, end - start);
         while (!line.empty() && IsBlank(line.front()))
             line.remove_prefix(1);
-        if ((line.empty() || line.front() != '#') && visit(line, next)) return;
+        if (visit(line, next)) return;
         start = next;
     }
 }
 
-// The first line that starts with keyword (after blanks); comment lines never count, so a
-// commented-out header line or a "TX" inside "RTX" is not taken.
+// The first line that starts with keyword (after blanks), so that neither a commented-out header
+// line nor the "TX" inside "RTX" is taken.
 std::optional<KeywordLine> FindKeywordLine(std::string_view text, std::string_view keyword) {
     std::optional<KeywordLine> found;
-    ForEachContentLine(text, 0, [&](std::string_view line, std::size_t next) {
+    ForEachLine(text, 0, [&](std::string_view line, std::size_t next) {
         if (line.substr(0, keyword.size()) != keyword) return false;
         found = KeywordLine{line.substr(keyword.size()), next};
         return true;
@@ -184,7 +185,7 @@ BandwidthLine ReadBandwidthLine(std::string_view text, std::string_view keyword,
 // comma right after the first) gives one pair; each value keeps its low 16 bits.
 void ReadTapPairs(std::string_view text, std::size_t start, std::vector<std::int16_t>& txTaps,
                   std::vector<std::int16_t>& rxTaps) {
-    ForEachContentLine(text, start, [&](std::string_view line, std::size_t) {
+    ForEachLine(text, start, [&](std::string_view line, std::size_t) {
         LineCursor cursor(line);
         int tx = 0;
         int rx = 0;
