@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+
+// An off-screen drawing surface: a 32-bit image the owner paints into (QPainter on GetImage())
+// and then shows or saves.
+class CWOffScreenDC {
+public:
+    CWOffScreenDC() = default;
+    CWOffScreenDC(const CWOffScreenDC&) = delete;
+    CWOffScreenDC& operator=(const CWOffScreenDC&) = delete;
+
+    // Makes a cleared image of width x height pixels (both >= 1; "Invalid width.",
+    // "Invalid height.").
+    void Initialize(int width, int height);
+    // The same checks; nothing happens when the size is unchanged, otherwise a new cleared
+    // image replaces the old one.
+    void SetSize(int width, int height);
+    // Fills the whole image with the system's window background colour.
+    void Clear();
+
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    QImage& GetImage() { return m_image; }
+    const QImage& GetImage() const { return m_image; }
+
+private:
+    void MakeImage(int width, int height);
+
+    int m_width = 0;
+    int m_height = 0;
+    QImage m_image;
+};

@@ -1,0 +1,159 @@
+// Layout of the plot: margins, auto-scaled axis ranges, pixels per unit and axis titles.
+#include "plot/CWPlot2D.h"
+
+#include "dsp/CHCallGuard.h"
+#include "dsp/CHDArray.h"
+#include "dsp/CHFArray.h"
+#include "plot/CHAxisScale.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kDefaultLeftMargin = 67;
+constexpr int kDefaultTopMargin = 10;
+// Room above the plot area for the legend and the top-right notation.
+constexpr int kTopTextRoom = 7;
+constexpr int kDefaultRightMargin = 30;
+constexpr int kDefaultBottomMargin = 40;
+
+// Extremes that no data can reach: they stay when no data set holds an array.
+constexpr double kNoDataMin = 1e39;
+constexpr double kNoDataMax = -1e39;
+// A log axis shows at most six decades.
+constexpr double kLogAxisMinRatio = 1e-6;
+
+template <typename T> void WidenRange(const T* values, int n, double& min, double& max) {
+    for (int i = 0; i < n; ++i) {
+        const double v = values[i];
+        if (v < min) min = v; // NaN takes no part
+        if (v > max) max = v;
+    }
+}
+
+// Searched steps: 1, 2, 3, 4, 5, 6, 8 times 10^e for e from -6 up.
+constexpr double kStepMantissas[] = {1, 2, 3, 4, 5, 6, 8};
+constexpr int kFirstStepExponent = -6;
+constexpr int kLastStepExponent = 307;
+
+// Ten divisions of step ending at the first multiple of step not below max; when the data span
+// fewer than ten steps the window moves up one step at a time to centre them.
+void TenStepWindow(double min, double max, double step, double& lo, double& hi) {
+    hi = step * std::round(max / step);
+    while (hi < max)
+        hi += step;
+    lo = hi - 10.0 * step;
+    if (min <= lo) return;
+    while (std::floor(std::fabs(lo - min) / step) - std::floor(std::fabs(hi - max) / step) > 1.0) {
+        lo += step;
+        hi += step;
+    }
+}
+
+} // namespace
+
+void CWPlot2D::NiceLimits(double& min, double& max, double step) {
+    if (!std::isfinite(min) || !std::isfinite(max)) return;
+    double lo = 0.0, hi = 0.0;
+    if (step > 0.0) {
+        TenStepWindow(min, max, step, lo, hi);
+        min = lo;
+        max = hi;
+        return;
+    }
+    const double span = std::fabs(max - min);
+    for (int exponent = kFirstStepExponent; exponent <= kLastStepExponent; ++exponent) {
+        for (const double mantissa : kStepMantissas) {
+            const double candidate = mantissa * std::pow(10.0, exponent);
+            if (span > 10.0 * candidate) continue;
+            TenStepWindow(min, max, candidate, lo, hi);
+            if (lo <= min && max <= hi) {
+                min = lo;
+                max = hi;
+                return;
+            }
+        }
+    }
+}
+
+void CWPlot2D::NicePhaseLimits(double& min, double& max) {
+    if (max <= 180.0 && min >= -180.0 && max - min > 180.0) {
+        min = -180.0;
+        max = 180.0;
+        return;
+    }
+    min = 180.0 * std::round(min / 180.0);
+    max = 180.0 * std::round(max / 180.0);
+    NiceLimits(min, max, -1.0);
+}
+
+void CWPlot2D::AutoScaleAxis(bool isX) {
+    double min = kNoDataMin;
+    double max = kNoDataMax;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(datasetCount); ++i) {
+        const auto& floats = isX ? xFloat[i] : yFloat[i];
+        const auto& doubles = isX ? xDouble[i] : yDouble[i];
+        if (floats) WidenRange(floats->GetData(), floats->GetNumPoints(), min, max);
+        if (doubles) WidenRange(doubles->GetData(), doubles->GetNumPoints(), min, max);
+    }
+    const bool logAxis = isX ? xLog : yLog;
+    const int type = isX ? xAxisType : yAxisType;
+    // With no data at all the range keeps its sentinels; nothing could be drawn on it anyway.
+    if (min <= max) {
+        if (logAxis) {
+            max = std::pow(10.0, std::trunc(std::log10(max) + 0.5));
+            min = min >= max * kLogAxisMinRatio ? std::pow(10.0, std::trunc(std::log10(min)))
+                                                : max * kLogAxisMinRatio;
+        } else if (type >= PlotAxisI && type <= PlotAxisAmplitude) {
+            NiceLimits(min, max, -1.0);
+        } else if (type == PlotAxisMagnitudeDb || type == PlotAxisMagnitudeDbm) {
+            NiceLimits(min, max, max - min > 45.0 ? 10.0 : -1.0);
+        } else if (type == PlotAxisPhaseDeg || type == PlotAxisUnwrappedPhaseDeg) {
+            NicePhaseLimits(min, max);
+        } else if (type == PlotAxisSubcarrier && isX) {
+            min = 0.0;
+        } else if (type == PlotAxisEvmPercent && !isX) {
+            const double span = max - min;
+            NiceLimits(min, max, span <= 5.0 ? 0.5 : span <= 10.0 ? 1.0 : -1.0);
+            if (min < 0.0) {
+                max -= min;
+                min = 0.0;
+            }
+        }
+    }
+    (isX ? xMin : yMin) = min;
+    (isX ? xMax : yMax) = max;
+}
+
+void CWPlot2D::ComputeLayout() {
+    if (leftMargin == -1) leftMargin = kDefaultLeftMargin;
+    if (topMargin == -1)
+        topMargin = kDefaultTopMargin + (legendOn || topRightNotationOn ? kTopTextRoom : 0);
+    if (rightMargin == -1) rightMargin = kDefaultRightMargin;
+    if (bottomMargin == -1) bottomMargin = kDefaultBottomMargin;
+    plotRect = {clientRect.left + leftMargin, clientRect.top + topMargin,
+                clientRect.right - rightMargin, clientRect.bottom - bottomMargin};
+
+    if (xAutoScale) AutoScaleAxis(true);
+    if (yAutoScale) AutoScaleAxis(false);
+
+    const double width = plotRect.right - plotRect.left;
+    const double height = plotRect.bottom - plotRect.top;
+    std::string label;
+    if (xLog) {
+        xPixelsPerUnit = width / (std::log10(xMax) - std::log10(xMin));
+        CHAxisScale::MakeAxisLabel(xAxisType, 1.0, 1.0, label, xUnitDivisor);
+    } else {
+        xPixelsPerUnit = width / (xMax - xMin);
+        CHAxisScale::MakeAxisLabel(xAxisType, xMin, xMax, label, xUnitDivisor);
+    }
+    xAxisLabel = label;
+    if (yLog) {
+        yPixelsPerUnit = height / (std::log10(yMax) - std::log10(yMin));
+        CHAxisScale::MakeAxisLabel(yAxisType, 1.0, 1.0, label, yUnitDivisor);
+    } else {
+        yPixelsPerUnit = height / (yMax - yMin);
+        CHAxisScale::MakeAxisLabel(yAxisType, yMin, yMax, label, yUnitDivisor);
+    }
+    yAxisLabel = label;
+}
