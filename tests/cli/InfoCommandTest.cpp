@@ -1,0 +1,134 @@
+// zirazar-cli info, run as a separate process and compared line by line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitStatus = -1;
+    std::vector<std::string> lines;
+};
+
+// Runs zirazar-cli with arguments (already quoted for the shell) and collects the lines of
+// standard output, or of standard error when errorStream is set.
+RunResult RunCli(const std::string& arguments, bool errorStream = false) {
+    const std::string redirect = errorStream ? " 2>&1 >/dev/null" : " 2>/dev/null";
+    const std::string command = "'" + std::string(ZIRAZAR_CLI_PATH) + "' " + arguments + redirect;
+    RunResult result;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::string line;
+    for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) {
+        if (c == '\n') {
+            result.lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    if (!line.empty()) result.lines.push_back(line);
+    const int status = ::pclose(pipe);
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+fs::path CorpusFile(const char* name) {
+    return fs::path(ZIRAZAR_CORPUS_DIR) / "ftr" / name;
+}
+
+// Expected lines worked out by hand from each file's header lines:
+// RTX/RRX give the rates, TX/RX the FIR factor, each neighbouring rate ratio a stage line,
+// BWTX/BWRX halved the analog cutoffs.
+TEST(InfoCommand, Lte20MatchesTheConfigurationWindow) {
+    const fs::path file = CorpusFile("analogdevicesinc__iio-oscilloscope__LTE20_MHz.ftr");
+    if (!fs::exists(file)) GTEST_SKIP() << "corpus absent: " << file;
+    const RunResult run = RunCli("info '" + file.string() + "'");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+                             "analogdevicesinc__iio-oscilloscope__LTE20_MHz.ftr",
+                             "Baseband PLL = 983.040000 MHz",
+                             "",
+                             "Tx input = 30.720000 Msps",
+                             "    FIR 128 taps, interpolate by 2",
+                             "    HB1 interpolate by 2",
+                             "    HB2 interpolate by 2",
+                             "    HB3 bypassed",
+                             "Tx DAC = 245.760000 Msps",
+                             "Tx analog cutoff = 9.682719 MHz",
+                             "",
+                             "Rx analog cutoff = 9.682757 MHz",
+                             "Rx ADC = 491.520000 Msps",
+                             "    HB3 decimate by 2",
+                             "    HB2 decimate by 2",
+                             "    HB1 decimate by 2",
+                             "    FIR 128 taps, decimate by 2",
+                             "Rx output = 30.720000 Msps",
+                         }));
+}
+
+// 521 ksps: the by-3 stages are in use, and the receive cutoff of 200.187 kHz puts its first-
+// order section at 2.5 x 200187 Hz = 500.5 kHz, below 1 MHz.
+TEST(InfoCommand, LowRateFileShowsByThreeStagesAndAWarning) {
+    const fs::path file =
+        CorpusFile("analogdevicesinc__iio-oscilloscope__AD936x_LP_180kHz_521kSPS.ftr");
+    if (!fs::exists(file)) GTEST_SKIP() << "corpus absent: " << file;
+    const RunResult run = RunCli("info '" + file.string() + "'");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+                             "analogdevicesinc__iio-oscilloscope__AD936x_LP_180kHz_521kSPS.ftr",
+                             "Baseband PLL = 800.256000 MHz",
+                             "",
+                             "Tx input = 0.521000 Msps",
+                             "    FIR 128 taps, interpolate by 4",
+                             "    HB1 interpolate by 2",
+                             "    HB2 interpolate by 2",
+                             "    INT3 interpolate by 3",
+                             "Tx DAC = 25.008000 Msps",
+                             "Tx analog cutoff = 0.627004 MHz",
+                             "",
+                             "Rx analog cutoff = 0.200187 MHz  [out of range]",
+                             "Rx ADC = 25.008000 Msps",
+                             "    INT3 decimate by 3",
+                             "    HB2 decimate by 2",
+                             "    HB1 decimate by 2",
+                             "    FIR 128 taps, decimate by 4",
+                             "Rx output = 0.521000 Msps",
+                         }));
+}
+
+TEST(InfoCommand, ErrorsAndUsage) {
+    const std::string missing = (fs::temp_directory_path() / "zirazar no such file.ftr").string();
+    const RunResult error = RunCli("info '" + missing + "'", true);
+    EXPECT_EQ(error.exitStatus, 1);
+    EXPECT_EQ(error.lines, std::vector<std::string>{"Error opening ftr file \"" + missing + "\"."});
+
+    const RunResult verbose = RunCli("--verbose info '" + missing + "'", true);
+    EXPECT_EQ(verbose.exitStatus, 1);
+    EXPECT_EQ(verbose.lines,
+              (std::vector<std::string>{"Error opening ftr file \"" + missing + "\".",
+                                        "Call stack:", "CHAD936XFtrFile::ReadFile"}));
+
+    const fs::path som = CorpusFile("analogdevicesinc__MathWorks_tools__ead704c__SOM.ftr");
+    if (fs::exists(som)) {
+        const RunResult notFtr = RunCli("info '" + som.string() + "'", true);
+        EXPECT_EQ(notFtr.exitStatus, 1);
+        EXPECT_EQ(notFtr.lines,
+                  std::vector<std::string>{"Error finding Tx FIR configuration in ftr file."});
+    }
+
+    for (const char* arguments : {"info", "info a.ftr b.ftr", "info --bad a.ftr"}) {
+        const RunResult usage = RunCli(arguments, true);
+        EXPECT_EQ(usage.exitStatus, 2) << arguments;
+        ASSERT_FALSE(usage.lines.empty());
+        EXPECT_EQ(usage.lines.back(), "usage: zirazar-cli info FILE") << arguments;
+    }
+}
+
+} // namespace

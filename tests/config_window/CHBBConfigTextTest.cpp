@@ -1,0 +1,211 @@
+#include "config_window/CHBBConfigText.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const CHBBConfigTextLine* FindLine(const std::vector<CHBBConfigTextLine>& lines, int k) {
+    for (const CHBBConfigTextLine& line : lines)
+        if (line.line == k) return &line;
+    return nullptr;
+}
+
+// A 30.72 Msps chain well inside every limit.
+CHAD936XBBConfig Lte20Config() {
+    CHAD936XBBConfig c;
+    c.BBPLLRate = 983040000;
+    c.TxInputRate = 30720000, c.TFRate = 61440000, c.T1Rate = 122880000;
+    c.T2Rate = 245760000, c.DACRate = 245760000;
+    c.TxFIRFactor = 2, c.TxHB1Factor = 2, c.TxHB2Factor = 2, c.TxHB3Factor = 0;
+    c.TxFIRTapCount = 128;
+    c.TxBandwidth = 19365438;
+    c.RxBandwidth = 19365514;
+    c.ADCRate = 491520000, c.R2Rate = 245760000, c.R1Rate = 122880000;
+    c.RFRate = 61440000, c.RxOutputRate = 30720000;
+    c.RxHB3Factor = 2, c.RxHB2Factor = 2, c.RxHB1Factor = 2, c.RxFIRFactor = 2;
+    c.RxFIRTapCount = 128;
+    return c;
+}
+
+TEST(CHBBConfigText, AD936XLinesOfAChainInsideItsLimits) {
+    const std::vector<CHBBConfigTextLine> lines = CHBBConfigText::AD936XLines(Lte20Config());
+    const std::vector<CHBBConfigTextLine> expected = {
+        {0, 5, "Baseband PLL = 983.040000 MHz", false},
+        {2, 5, "Tx input = 30.720000 Msps", false},
+        {3, 25, "FIR 128 taps, interpolate by 2", false},
+        {4, 25, "HB1 interpolate by 2", false},
+        {5, 25, "HB2 interpolate by 2", false},
+        {6, 25, "HB3 bypassed", false},
+        {7, 5, "Tx DAC = 245.760000 Msps", false},
+        {8, 5, "Tx analog cutoff = 9.682719 MHz", false},
+        {10, 5, "Rx analog cutoff = 9.682757 MHz", false},
+        {11, 5, "Rx ADC = 491.520000 Msps", false},
+        {12, 25, "HB3 decimate by 2", false},
+        {13, 25, "HB2 decimate by 2", false},
+        {14, 25, "HB1 decimate by 2", false},
+        {15, 25, "FIR 128 taps, decimate by 2", false},
+        {16, 5, "Rx output = 30.720000 Msps", false},
+    };
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].line, expected[i].line);
+        EXPECT_EQ(lines[i].x, expected[i].x);
+        EXPECT_EQ(lines[i].text, expected[i].text);
+        EXPECT_EQ(lines[i].warning, expected[i].warning) << lines[i].text;
+    }
+}
+
+TEST(CHBBConfigText, StageTextsForEveryValue) {
+    struct Case {
+        std::function<void(CHAD936XBBConfig&, int)> set;
+        int line;
+        std::vector<std::string> byValue; // values 0 to 5
+    };
+    const Case cases[] = {
+        {[](CHAD936XBBConfig& c, int v) { c.TxFIRFactor = v; },
+         3,
+         {"FIR bypassed", "FIR 48 taps, no interpolation", "FIR 48 taps, interpolate by 2",
+          "FIR unknown setting 3", "FIR 48 taps, interpolate by 4", "FIR unknown setting 5"}},
+        {[](CHAD936XBBConfig& c, int v) { c.TxHB1Factor = v; },
+         4,
+         {"HB1 bypassed", "HB1 unknown setting 1", "HB1 interpolate by 2", "HB1 unknown setting 3",
+          "HB1 unknown setting 4", "HB1 unknown setting 5"}},
+        {[](CHAD936XBBConfig& c, int v) { c.TxHB2Factor = v; },
+         5,
+         {"HB2 bypassed", "HB2 unknown setting 1", "HB2 interpolate by 2", "HB2 unknown setting 3",
+          "HB2 unknown setting 4", "HB2 unknown setting 5"}},
+        {[](CHAD936XBBConfig& c, int v) { c.TxHB3Factor = v; },
+         6,
+         {"HB3 bypassed", "HB3 unknown setting 1", "HB3 interpolate by 2", "INT3 interpolate by 3",
+          "HB3 unknown setting 4", "HB3 unknown setting 5"}},
+        {[](CHAD936XBBConfig& c, int v) { c.RxHB3Factor = v; },
+         12,
+         {"HB3 bypassed", "HB3 unknown setting 1", "HB3 decimate by 2", "INT3 decimate by 3",
+          "HB3 unknown setting 4", "HB3 unknown setting 5"}},
+        {[](CHAD936XBBConfig& c, int v) { c.RxHB2Factor = v; },
+         13,
+         {"HB2 bypassed", "HB2 unknown setting 1", "HB2 decimate by 2", "HB2 unknown setting 3",
+          "HB2 unknown setting 4", "HB2 unknown setting 5"}},
+        {[](CHAD936XBBConfig& c, int v) { c.RxHB1Factor = v; },
+         14,
+         {"HB1 bypassed", "HB1 unknown setting 1", "HB1 decimate by 2", "HB1 unknown setting 3",
+          "HB1 unknown setting 4", "HB1 unknown setting 5"}},
+        {[](CHAD936XBBConfig& c, int v) { c.RxFIRFactor = v; },
+         15,
+         {"FIR bypassed", "FIR 48 taps, no decimation", "FIR 48 taps, decimate by 2",
+          "FIR unknown setting 3", "FIR 48 taps, decimate by 4", "FIR unknown setting 5"}},
+    };
+    for (const Case& c : cases) {
+        for (int value = 0; value < static_cast<int>(c.byValue.size()); ++value) {
+            CHAD936XBBConfig config = Lte20Config();
+            config.TxFIRTapCount = config.RxFIRTapCount = 48;
+            c.set(config, value);
+            const std::vector<CHBBConfigTextLine> lines = CHBBConfigText::AD936XLines(config);
+            const CHBBConfigTextLine* line = FindLine(lines, c.line);
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->text, c.byValue[static_cast<std::size_t>(value)]);
+            EXPECT_EQ(line->x, CHBBConfigText::kStageX);
+            EXPECT_FALSE(line->warning);
+        }
+    }
+    CHAD936XBBConfig negative = Lte20Config();
+    negative.TxHB1Factor = -1;
+    EXPECT_EQ(FindLine(CHBBConfigText::AD936XLines(negative), 4)->text, "HB1 unknown setting -1");
+}
+
+TEST(CHBBConfigText, LimitsAllowOneHertzOutside) {
+    struct Case {
+        const char* what;
+        std::function<void(CHAD936XBBConfig&)> set;
+        int line;
+        bool warning;
+    };
+    const Case cases[] = {
+        {"PLL 1 Hz below", [](CHAD936XBBConfig& c) { c.BBPLLRate = 715000000 - 1; }, 0, false},
+        {"PLL 2 Hz below", [](CHAD936XBBConfig& c) { c.BBPLLRate = 715000000 - 2; }, 0, true},
+        {"PLL 1 Hz above", [](CHAD936XBBConfig& c) { c.BBPLLRate = 1430000000 + 1; }, 0, false},
+        {"PLL 2 Hz above", [](CHAD936XBBConfig& c) { c.BBPLLRate = 1430000000 + 2; }, 0, true},
+        // Lowest sample rate 520833.333... Hz: 520832 is 1.33 Hz below.
+        {"Tx input lowest", [](CHAD936XBBConfig& c) { c.TxInputRate = 520833; }, 2, false},
+        {"Tx input too low", [](CHAD936XBBConfig& c) { c.TxInputRate = 520832; }, 2, true},
+        {"Tx input too high", [](CHAD936XBBConfig& c) { c.TxInputRate = 61440002; }, 2, true},
+        {"Rx output too low", [](CHAD936XBBConfig& c) { c.RxOutputRate = 520832; }, 16, true},
+        {"Rx output highest", [](CHAD936XBBConfig& c) { c.RxOutputRate = 61440001; }, 16, false},
+        {"DAC lowest", [](CHAD936XBBConfig& c) { c.DACRate = 24999999; }, 7, false},
+        {"DAC too high", [](CHAD936XBBConfig& c) { c.DACRate = 320000002; }, 7, true},
+        {"ADC highest", [](CHAD936XBBConfig& c) { c.ADCRate = 640000001; }, 11, false},
+        {"ADC too low", [](CHAD936XBBConfig& c) { c.ADCRate = 24999998; }, 11, true},
+        // Tx: 1.6 x cutoff within 625 kHz..32 MHz and 5 x cutoff within 2.7..100 MHz.
+        {"Tx 1 MHz fails the 5x rule", [](CHAD936XBBConfig& c) { c.TxBandwidth = 1000000; }, 8,
+         true},
+        {"Tx 5x at 2.7 MHz", [](CHAD936XBBConfig& c) { c.TxBandwidth = 1080000; }, 8, false},
+        {"Tx 1.6x at 32 MHz", [](CHAD936XBBConfig& c) { c.TxBandwidth = 40000000; }, 8, false},
+        {"Tx 1.6x above 32 MHz", [](CHAD936XBBConfig& c) { c.TxBandwidth = 40000004; }, 8, true},
+        // Rx: 1.4 x cutoff within 200 kHz..39.2 MHz and 2.5 x cutoff within 1..70 MHz.
+        {"Rx 2.5x at 1 MHz", [](CHAD936XBBConfig& c) { c.RxBandwidth = 800000; }, 10, false},
+        {"Rx 2.5x below 1 MHz", [](CHAD936XBBConfig& c) { c.RxBandwidth = 799998; }, 10, true},
+        {"Rx 1.4x at 39.2 MHz", [](CHAD936XBBConfig& c) { c.RxBandwidth = 56000000; }, 10, false},
+        {"Rx 1.4x above 39.2 MHz", [](CHAD936XBBConfig& c) { c.RxBandwidth = 56000004; }, 10, true},
+    };
+    for (const Case& c : cases) {
+        CHAD936XBBConfig config = Lte20Config();
+        c.set(config);
+        for (const CHBBConfigTextLine& line : CHBBConfigText::AD936XLines(config))
+            EXPECT_EQ(line.warning, line.line == c.line && c.warning)
+                << c.what << ": " << line.text;
+    }
+}
+
+TEST(CHBBConfigText, ResetConfigurationWarnsOnEveryLimitedLine) {
+    const CHAD936XBBConfig reset;
+    std::vector<int> warned;
+    for (const CHBBConfigTextLine& line : CHBBConfigText::AD936XLines(reset))
+        if (line.warning) warned.push_back(line.line);
+    EXPECT_EQ(warned, (std::vector<int>{0, 2, 7, 8, 10, 11, 16}));
+    EXPECT_EQ(FindLine(CHBBConfigText::AD936XLines(reset), 0)->text, "Baseband PLL = 0.000000 MHz");
+    EXPECT_EQ(FindLine(CHBBConfigText::AD936XLines(reset), 3)->text, "FIR bypassed");
+}
+
+TEST(CHBBConfigText, RatesUseAPointInAnyLocale) {
+    const char* const locales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"};
+    const char* chosen = nullptr;
+    for (const char* name : locales)
+        if (std::setlocale(LC_NUMERIC, name)) {
+            chosen = name;
+            break;
+        }
+    if (!chosen) GTEST_SKIP() << "no locale with a decimal comma installed";
+    const std::string text = CHBBConfigText::AD936XLines(Lte20Config())[1].text;
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(text, "Tx input = 30.720000 Msps");
+}
+
+TEST(CHBBConfigText, LineRowsMoveDownBelowAFileName) {
+    EXPECT_EQ(CHBBConfigText::LineY(0, false, 16), 0);
+    EXPECT_EQ(CHBBConfigText::LineY(0, true, 16), 16);
+    EXPECT_EQ(CHBBConfigText::LineY(16, true, 20), 340);
+    EXPECT_EQ(CHBBConfigText::LineY(3, false, 14), 42);
+    EXPECT_EQ(CHBBConfigText::LineY(3, false, 18), 54);
+    // Sizes other than 14, 16, 18 and 20 use the pitch of 16.
+    EXPECT_EQ(CHBBConfigText::LineY(2, false, 30), 32);
+}
+
+TEST(CHBBConfigText, PlainTextLayout) {
+    const std::vector<CHBBConfigTextLine> lines = {
+        {0, 5, "Rate = 1.000000 MHz", false},
+        {2, 25, "HB1 bypassed", false},
+        {3, 5, "Low = 0.100000 Msps", true},
+    };
+    EXPECT_EQ(CHBBConfigText::PlainText("C:\\filters\\name.ftr", lines),
+              (std::vector<std::string>{"name.ftr", "Rate = 1.000000 MHz", "", "    HB1 bypassed",
+                                        "Low = 0.100000 Msps  [out of range]"}));
+    EXPECT_EQ(CHBBConfigText::PlainText("", lines).front(), "Rate = 1.000000 MHz");
+    EXPECT_EQ(CHBBConfigText::PlainText("/tmp/a.ftr", {}), std::vector<std::string>{"a.ftr"});
+}
+
+} // namespace
