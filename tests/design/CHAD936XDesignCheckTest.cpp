@@ -1,0 +1,143 @@
+#include "design/CHAD936XDesignCheck.h"
+#include "core/CHError.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// The two page configurations of the default design (40 Msps both ways), as Display Total
+// leaves them.
+class DesignCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tx.TxValid = tx.TxAnalogValid = tx.TxDigitalValid = true;
+        tx.BBPLLRate = 1280000000;
+        tx.TxInputRate = 40000000;
+        tx.DACRate = 320000000;
+        tx.TxHB3Factor = 0;
+        tx.TxBandwidth = 15833333;
+        tx.TxFIRTapCount = 64;
+        rx.RxValid = rx.RxAnalogValid = rx.RxDigitalValid = true;
+        rx.BBPLLRate = 1280000000;
+        rx.RxOutputRate = 40000000;
+        rx.ADCRate = 640000000;
+        rx.RxHB3Factor = 2;
+        rx.RxBandwidth = 37142857;
+        rx.RxFIRTapCount = 64;
+    }
+
+    std::string Message() {
+        const CHAD936XVerification result = CHAD936XDesignCheck::Verify(&tx, &rx);
+        EXPECT_EQ(result.caption, result.compatible ? "Information" : "Error");
+        return result.message;
+    }
+
+    CHAD936XBBConfig tx;
+    CHAD936XBBConfig rx;
+};
+
+const std::string kCompatible =
+    "The transmitter and receiver configurations are compatible.\nThis configuration can be "
+    "saved.";
+
+TEST_F(DesignCheck, DefaultDesignsAreCompatible) {
+    EXPECT_TRUE(CHAD936XDesignCheck::Verify(&tx, &rx).compatible);
+    EXPECT_EQ(Message(), kCompatible);
+}
+
+TEST_F(DesignCheck, UnfinishedPagesAreErrors) {
+    const std::string txText =
+        "Invalid transmitter configuration. Did you finish the transmitter design?";
+    const std::string rxText =
+        "Invalid receiver configuration. Did you finish the receiver design?";
+    const struct {
+        std::function<void(CHAD936XBBConfig&, CHAD936XBBConfig&)> change;
+        std::string message;
+    } cases[] = {
+        {[](CHAD936XBBConfig& t, CHAD936XBBConfig&) { t.TxAnalogValid = false; }, txText},
+        {[](CHAD936XBBConfig& t, CHAD936XBBConfig&) { t.TxDigitalValid = false; }, txText},
+        {[](CHAD936XBBConfig& t, CHAD936XBBConfig&) { t.TxValid = false; }, txText},
+        {[](CHAD936XBBConfig&, CHAD936XBBConfig& r) { r.RxAnalogValid = false; }, rxText},
+        {[](CHAD936XBBConfig&, CHAD936XBBConfig& r) { r.RxValid = false; }, rxText},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        c.change(tx, rx);
+        try {
+            CHAD936XDesignCheck::Verify(&tx, &rx);
+            ADD_FAILURE() << c.message;
+        } catch (const CHError& e) {
+            EXPECT_EQ(e.GetMessage(), c.message);
+        }
+    }
+    EXPECT_THROW(CHAD936XDesignCheck::Verify(nullptr, &rx), CHError);
+    EXPECT_THROW(CHAD936XDesignCheck::Verify(&tx, nullptr), CHError);
+}
+
+TEST_F(DesignCheck, EachCheckFailsWithItsText) {
+    const struct {
+        std::function<void(CHAD936XBBConfig&, CHAD936XBBConfig&)> change;
+        const char* message;
+    } cases[] = {
+        {[](CHAD936XBBConfig& t, CHAD936XBBConfig&) { t.TxBandwidth = 45000000; },
+         "The transmit bandwidth is out of range.\nTransmit BW = 45.000000 MHz\nLimits are 0.2 to "
+         "40 MHz."},
+        {[](CHAD936XBBConfig&, CHAD936XBBConfig& r) { r.RxBandwidth = 199998; },
+         "The receiver bandwidth is out of range.\nReceiver BW = 0.199998 MHz\nLimits are 0.2 to "
+         "56 MHz."},
+        {[](CHAD936XBBConfig& t, CHAD936XBBConfig&) { t.DACRate = 20000000; },
+         "The DAC sample rate is out of range.\nDAC sample rate = 20.000000 Msps\nLimits are 25 "
+         "to 320 Msps."},
+        {[](CHAD936XBBConfig&, CHAD936XBBConfig& r) { r.ADCRate = 700000000; },
+         "The ADC sample rate is out of range.\nADC sample rate = 700.000000 Msps\nLimits are 25 "
+         "to 640 Msps."},
+        {[](CHAD936XBBConfig&, CHAD936XBBConfig& r) { r.ADCRate = 480000000; },
+         "The DAC and ADC rates are not compatible.\nTransmitter = 320.000000 Msps\nReceiver = "
+         "480.000000 Msps\nThe ADC rate needs to be the same, or twice, that of the DAC rate."},
+        {[](CHAD936XBBConfig&, CHAD936XBBConfig& r) { r.BBPLLRate = 1280000001; },
+         "Unequal Baseband PLL rates.\nTransmitter = 1280000000 Hz\nReceiver = 1280000001 "
+         "Hz\nThese need to be the same."},
+        {[](CHAD936XBBConfig& t, CHAD936XBBConfig&) { t.TxHB3Factor = 3; },
+         "The settings for HB3 are in conflict.\nInterpolating or decimating by 3 must be the "
+         "same."},
+        {[](CHAD936XBBConfig&, CHAD936XBBConfig& r) { r.RxFIRTapCount = 128; },
+         "The number of FIR filter coefficients do not agree.\nAt present, those must be the "
+         "same."},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        c.change(tx, rx);
+        EXPECT_FALSE(CHAD936XDesignCheck::Verify(&tx, &rx).compatible) << c.message;
+        EXPECT_EQ(Message(), c.message);
+    }
+}
+
+TEST_F(DesignCheck, LimitsAllowOneHertz) {
+    const std::function<void(CHAD936XBBConfig&, CHAD936XBBConfig&)> passing[] = {
+        [](CHAD936XBBConfig& t, CHAD936XBBConfig&) { t.TxBandwidth = 40000001; },
+        [](CHAD936XBBConfig& t, CHAD936XBBConfig&) { t.TxBandwidth = 199999; },
+        [](CHAD936XBBConfig&, CHAD936XBBConfig& r) { r.RxBandwidth = 56000001; },
+        // ADC equal to the DAC rate, HB3 bypassed on one side and by 2 on the other.
+        [](CHAD936XBBConfig&, CHAD936XBBConfig& r) {
+            r.ADCRate = 320000000;
+            r.RxHB3Factor = 0;
+        },
+        [](CHAD936XBBConfig& t, CHAD936XBBConfig& r) {
+            t.TxHB3Factor = 3;
+            r.RxHB3Factor = 3;
+        },
+    };
+    for (const auto& change : passing) {
+        SetUp();
+        change(tx, rx);
+        EXPECT_EQ(Message(), kCompatible);
+    }
+    SetUp();
+    tx.TxBandwidth = 40000002;
+    EXPECT_NE(Message(), kCompatible);
+}
+
+} // namespace
