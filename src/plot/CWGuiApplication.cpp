@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include <clocale>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,13 @@ void EnsureExists() {
     static char platform[] = "offscreen";
     static char* argv[] = {name, platformOption, platform, nullptr};
     const std::string locale = std::setlocale(LC_ALL, nullptr);
+    // The offscreen platform's start-up notes (no runtime folder and the like) concern no user.
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+        });
     application = std::make_unique<QGuiApplication>(argc, argv);
+    qInstallMessageHandler(previous);
     std::setlocale(LC_ALL, locale.c_str());
 }
 
