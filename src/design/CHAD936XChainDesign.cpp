@@ -118,7 +118,7 @@ CHAD936XDigitalSummary CHAD936XChainDesign::DisplayDigital(double rateHz,
     d.valid = true;
     d.digitalValid = true;
 
-    CHAD936XDigitalSummary summary;
+    CHAD936XDigitalSummary& summary = m_digitalSummary;
     summary.converterRateHz = d.converterRate;
     summary.converterColor = CHAD936XDesignLimits::ConverterRateColor(m_direction, d.converterRate);
     summary.maxFIRTaps =

@@ -81,8 +81,10 @@ public:
     static CHAD936XStageFactors SuggestDigital(CHAD936XDirection direction, double rateHz);
 
     // (3) Configuration with the digital part only; computed from 0 to the converter rate with
-    // the automatic count.
+    // the automatic count. The summary is kept (GetDigitalSummary) before the response is
+    // computed, so a page can show it even when the computation fails.
     CHAD936XDigitalSummary DisplayDigital(double rateHz, const CHAD936XStageFactors& factors);
+    const CHAD936XDigitalSummary& GetDigitalSummary() const { return m_digitalSummary; }
 
     // (4) The analog cutoff (Hz) for baseband rate rateHz and converter rate converterRateHz,
     // limited to the chip's analog range.
@@ -123,4 +125,5 @@ private:
     CHAD936XBBConfigResponse m_response;
     CHLowPassFIRDesignV2 m_designer;
     double m_passbandEdgeHz = 0.0;
+    CHAD936XDigitalSummary m_digitalSummary;
 };

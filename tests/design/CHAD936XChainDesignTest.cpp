@@ -1,0 +1,222 @@
+#include "design/CHAD936XChainDesign.h"
+#include "core/CHError.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+using Direction = CHAD936XDirection;
+
+std::string Fixed6(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6lf", value);
+    return text;
+}
+
+TEST(CHAD936XChainDesign, SuggestDigitalSpendsTheByThreeStageFirst) {
+    const struct {
+        Direction direction;
+        double rateHz;
+        CHAD936XStageFactors expected;
+    } cases[] = {
+        {Direction::Transmit, 40e6, {2, 2, 2, 0}},      {Direction::Transmit, 100e6, {2, 0, 0, 0}},
+        {Direction::Transmit, 200e6, {1, 0, 0, 0}},     {Direction::Transmit, 10e6, {2, 2, 2, 3}},
+        {Direction::Transmit, 320e6 + 1, {1, 0, 0, 0}}, {Direction::Receive, 40e6, {2, 2, 2, 2}},
+        {Direction::Receive, 20e6, {2, 2, 2, 3}},       {Direction::Receive, 61.44e6, {2, 2, 2, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CHAD936XChainDesign::SuggestDigital(c.direction, c.rateHz), c.expected)
+            << c.rateHz;
+    for (const auto& [direction, rateHz] :
+         {std::pair{Direction::Transmit, 400e6}, std::pair{Direction::Transmit, 320e6 + 2},
+          std::pair{Direction::Receive, 641e6}}) {
+        try {
+            CHAD936XChainDesign::SuggestDigital(direction, rateHz);
+            ADD_FAILURE() << rateHz;
+        } catch (const CHError& e) {
+            EXPECT_EQ(e.GetMessage(), "Unable to suggest a digital configuration.");
+        }
+    }
+}
+
+TEST(CHAD936XChainDesign, DisplayDigitalShowsRateLimitTapsAndPLL) {
+    const struct {
+        Direction direction;
+        double rateHz;
+        CHAD936XStageFactors factors;
+        std::uint32_t converterHz;
+        int color;
+        int maxTaps;
+        std::uint32_t pllHz; // 0: no multiplier fits
+    } cases[] = {
+        {Direction::Transmit, 40e6, {2, 2, 2, 0}, 320000000, 0, 128, 1280000000},
+        {Direction::Transmit, 20e6, {1, 0, 0, 0}, 20000000, 3, 16, 1280000000},
+        {Direction::Transmit, 320e6 + 1, {1, 0, 0, 0}, 320000001, 0, 16, 1280000004},
+        {Direction::Transmit, 320e6 + 2, {0, 0, 0, 0}, 320000002, 3, 16, 1280000008},
+        {Direction::Transmit, 25e6 - 1, {1, 0, 0, 0}, 24999999, 0, 16, 799999968},
+        {Direction::Transmit, 5e6, {1, 0, 0, 0}, 5000000, 3, 16, 0},
+        {Direction::Transmit, 30.72e6, {1, 2, 2, 2}, 245760000, 0, 64, 983040000},
+        {Direction::Transmit, 10e6, {4, 2, 2, 3}, 480000000, 3, 128, 960000000},
+        {Direction::Receive, 40e6, {2, 2, 2, 2}, 640000000, 0, 128, 1280000000},
+        {Direction::Receive, 20e6, {2, 2, 2, 3}, 480000000, 0, 128, 960000000},
+        {Direction::Receive, 350e6, {0, 0, 0, 2}, 700000000, 3, 32, 1400000000},
+        // "Decim by 1" and a ratio of 6: no cap at 64 on the receiver.
+        {Direction::Receive, 10e6, {1, 0, 2, 3}, 60000000, 0, 96, 960000000},
+    };
+    for (const auto& c : cases) {
+        CHAD936XChainDesign page(c.direction);
+        const CHAD936XDigitalSummary summary = page.DisplayDigital(c.rateHz, c.factors);
+        EXPECT_EQ(summary.converterRateHz, c.converterHz) << c.rateHz;
+        EXPECT_EQ(summary.converterColor, c.color) << c.rateHz;
+        EXPECT_EQ(summary.maxFIRTaps, c.maxTaps) << c.rateHz;
+        EXPECT_EQ(summary.bbPLLRateHz.value_or(0), c.pllHz) << c.rateHz;
+        EXPECT_EQ(page.GetConfig().BBPLLRate, c.pllHz);
+    }
+}
+
+TEST(CHAD936XChainDesign, DisplayDigitalBuildsTheDigitalPartOnly) {
+    CHAD936XChainDesign page(Direction::Transmit);
+    page.DisplayDigital(40e6, {2, 2, 2, 0});
+    const CHAD936XBBConfig& c = page.GetConfig();
+    EXPECT_TRUE(c.TxValid && c.TxDigitalValid);
+    EXPECT_FALSE(c.TxAnalogValid || c.RxValid);
+    EXPECT_EQ(c.TxInputRate, 40000000u);
+    EXPECT_EQ(c.TFRate, 80000000u);
+    EXPECT_EQ(c.T1Rate, 160000000u);
+    EXPECT_EQ(c.T2Rate, 320000000u);
+    EXPECT_EQ(c.DACRate, 320000000u);
+    // Computed from 0 to the DAC rate with the automatic count.
+    const CHCArrayFD& digital = page.GetResponse().GetTxDigitalResponse();
+    ASSERT_EQ(digital.GetNumPoints(), 2001);
+    EXPECT_DOUBLE_EQ(digital.GetFreqIncrement() * 2000, 320e6);
+    EXPECT_EQ(page.GetResponse().GetTxAnalogResponse().GetNumPoints(), 0);
+
+    CHAD936XChainDesign receiver(Direction::Receive);
+    receiver.DisplayDigital(40e6 + 0.5, {2, 2, 2, 2});
+    EXPECT_EQ(receiver.GetConfig().RxOutputRate, 40000001u); // halves round away from zero
+    EXPECT_EQ(receiver.GetConfig().ADCRate, 640000016u);
+    EXPECT_FALSE(receiver.GetConfig().TxValid);
+}
+
+TEST(CHAD936XChainDesign, ZeroRateShowsNoTapsInsteadOfDividingByZero) {
+    CHAD936XChainDesign page(Direction::Receive);
+    // The stages cannot be evaluated at a rate of 0; the summary is there all the same.
+    try {
+        page.DisplayDigital(0.0, {2, 2, 2, 2});
+        ADD_FAILURE();
+    } catch (const CHError& e) {
+        EXPECT_EQ(e.GetMessage(), "Invalid sample rate.");
+    }
+    const CHAD936XDigitalSummary& summary = page.GetDigitalSummary();
+    EXPECT_EQ(summary.maxFIRTaps, 0);
+    EXPECT_EQ(summary.converterColor, 3);
+    EXPECT_FALSE(summary.bbPLLRateHz);
+}
+
+TEST(CHAD936XChainDesign, SuggestAnalogIsLimited) {
+    EXPECT_EQ(Fixed6(CHAD936XChainDesign::SuggestAnalog(Direction::Transmit, 40e6, 320e6) / 1e6),
+              "15.833333");
+    EXPECT_EQ(Fixed6(CHAD936XChainDesign::SuggestAnalog(Direction::Receive, 40e6, 640e6) / 1e6),
+              "37.142857");
+    const struct {
+        Direction direction;
+        double rateHz;
+        double converterHz;
+        double expectedHz;
+    } limits[] = {
+        {Direction::Transmit, 1e6, 10e6, 625e3},
+        {Direction::Transmit, 100e6, 1000e6, 32e6},
+        {Direction::Receive, 1e6, 3e6, 200e3},
+        {Direction::Receive, 100e6, 1000e6, 39.2e6},
+    };
+    for (const auto& c : limits)
+        EXPECT_EQ(CHAD936XChainDesign::SuggestAnalog(c.direction, c.rateHz, c.converterHz),
+                  c.expectedHz);
+}
+
+TEST(CHAD936XChainDesign, DisplayAnalogBuildsTheAnalogPartOnly) {
+    CHAD936XChainDesign page(Direction::Receive);
+    page.DisplayAnalog(40e6, 640e6, 37142857.4);
+    const CHAD936XBBConfig& c = page.GetConfig();
+    EXPECT_TRUE(c.RxValid && c.RxAnalogValid);
+    EXPECT_FALSE(c.RxDigitalValid);
+    EXPECT_EQ(c.RxBandwidth, 37142857u);
+    EXPECT_EQ(c.ADCRate, 640000000u);
+    const CHCArrayFD& analog = page.GetResponse().GetRxAnalogResponse();
+    ASSERT_EQ(analog.GetNumPoints(), 2001);
+    EXPECT_DOUBLE_EQ(analog.GetFreqIncrement() * 2000, 640e6);
+}
+
+TEST(CHAD936XChainDesign, SuggestFIRCapsTheTapsAt64) {
+    const CHAD936XFIRSuggestion suggestion = CHAD936XChainDesign::SuggestFIR(40e6, 128);
+    EXPECT_EQ(suggestion.numCoeffs, 64);
+    EXPECT_EQ(suggestion.passFreqHz, 16e6);
+    EXPECT_EQ(suggestion.stopFreqHz, 24e6);
+    EXPECT_EQ(CHAD936XChainDesign::SuggestFIR(40e6, 48).numCoeffs, 48);
+    EXPECT_FALSE(CHAD936XChainDesign::SuggestFIR(40e6, std::nullopt).numCoeffs);
+}
+
+TEST(CHAD936XChainDesign, CreateFIRDesignsAtTheFIRRate) {
+    CHAD936XChainDesign page(Direction::Transmit);
+    EXPECT_EQ(page.GetPassbandEdge(), 0.0);
+    const CHAD936XFIRResult result = page.CreateFIR(40e6, 2, CHAD936XFIRSpec{});
+    EXPECT_TRUE(result.converged);
+    EXPECT_TRUE(result.hasResponse);
+    EXPECT_EQ(page.GetPassbandEdge(), 16e6);
+    EXPECT_EQ(page.GetFIRDesigner().GetNumTaps(), 64);
+    EXPECT_LT(result.achievedRippleDb, 0.01);
+    EXPECT_LT(result.achievedAttenuationDb, -74.0);
+    // The response runs from 0 to half the FIR rate (80 MHz) at 1001 points.
+    const CHCArrayFD* response = page.GetFIRDesigner().GetResponse();
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->GetNumPoints(), 1001);
+    EXPECT_DOUBLE_EQ(response->GetFreqIncrement() * 1000, 40e6);
+
+    // A bypassed FIR is designed at the baseband rate: 24 MHz is then above half of it.
+    try {
+        page.CreateFIR(40e6, 0, CHAD936XFIRSpec{});
+        ADD_FAILURE();
+    } catch (const CHError& e) {
+        EXPECT_EQ(e.GetMessage(),
+                  "Invalid stop band frequency. Maximum allowed value is sample_rate / 2.");
+    }
+    EXPECT_EQ(page.GetPassbandEdge(), 16e6);
+}
+
+TEST(CHAD936XChainDesign, DisplayTotalBuildsTheCompleteDirection) {
+    CHAD936XChainDesign page(Direction::Receive);
+    // Before any FIR design the pass-band grid still uses the passband frequency given.
+    page.DisplayTotal(40e6, {2, 2, 2, 2}, 1280e6, 37142857, CHAD936XResponseRange::PassBand, 16e6);
+    EXPECT_EQ(page.GetConfig().RxFIRTapCount, 0);
+    EXPECT_EQ(page.GetResponse().GetRxTotalResponse().GetNumPoints(), 401);
+    EXPECT_DOUBLE_EQ(page.GetResponse().GetRxTotalResponse().GetFreqIncrement() * 400, 16e6);
+
+    page.CreateFIR(40e6, 2, CHAD936XFIRSpec{});
+    const struct {
+        CHAD936XResponseRange range;
+        int points;
+        double topHz;
+    } grids[] = {
+        {CHAD936XResponseRange::PassBand, 401, 12e6},
+        {CHAD936XResponseRange::BasebandRate, 801, 40e6},
+        {CHAD936XResponseRange::ConverterRate, 2001, 640e6},
+    };
+    for (const auto& g : grids) {
+        page.DisplayTotal(40e6, {2, 2, 2, 2}, 1280e6, 37142857, g.range, 12e6);
+        const CHCArrayFD& total = page.GetResponse().GetRxTotalResponse();
+        ASSERT_EQ(total.GetNumPoints(), g.points);
+        EXPECT_DOUBLE_EQ(total.GetFreqIncrement() * (g.points - 1), g.topHz);
+    }
+    const CHAD936XBBConfig& c = page.GetConfig();
+    EXPECT_TRUE(c.RxValid && c.RxAnalogValid && c.RxDigitalValid);
+    EXPECT_EQ(c.BBPLLRate, 1280000000u);
+    EXPECT_EQ(c.RxFIRTapCount, 64);
+    EXPECT_EQ(c.GetRxFIRTaps()[10], page.GetFIRDesigner().GetIntCoeffs()[10]);
+    EXPECT_EQ(c.RxFIRGain, -6);
+    EXPECT_EQ(c.RxBandwidth, 37142857u);
+    EXPECT_FALSE(c.TxValid);
+}
+
+} // namespace
