@@ -80,10 +80,12 @@ TEST_F(CWResponsePlotsTest, ThreeWindowsWithImagesAndDataFiles) {
     // Legend and notation make room above the plot area: the frame starts on row 17.
     EXPECT_EQ(image.pixelColor(67, 17), QColor(128, 128, 128));
     EXPECT_EQ(image.pixelColor(669, 470), QColor(0, 0, 0));
-    // The data span -21.6..0 dB, auto-scaled to -27..3 dB over rows 460 up to 17; 0 Hz at
-    // 0 dB is the first point of both traces, the receive trace drawn last and green.
-    EXPECT_EQ(image.pixelColor(67, 460 - static_cast<int>(std::lround(27.0 * 443.0 / 30.0))),
-              QColor(0, 160, 50));
+    // The data span -21.6..0 dB, auto-scaled to -27..3 dB over rows 460 up to 17. Point 200
+    // of the receive trace (6 MHz, half its corner) is a vertex of the last trace drawn.
+    const double receiveDb = 10.0 * std::log10(1.0 / 1.25);
+    const int column = 67 + static_cast<int>(std::lrint(200 * 30e3 * 603.0 / 60e6));
+    const int row = static_cast<int>(std::lrint(460.0 - (receiveDb + 27.0) * 443.0 / 30.0));
+    EXPECT_EQ(image.pixelColor(column, row), QColor(0, 160, 50));
 
     const std::vector<std::string> both = ReadLines(folder / "analog.txt");
     ASSERT_EQ(both.size(), 2002u);
