@@ -1,0 +1,139 @@
+// zirazar-cli analyze, run as a separate process on the corpus.
+#include "cli/CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kHeader =
+    "Frequency (Hz)\tReal\tImaginary\tMagnitude (dB)\tPhase (deg)\tGroup Delay (sec)";
+
+class AnalyzeCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("zirazar_analyze_" +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        if (!fs::is_directory(fs::path(ZIRAZAR_CORPUS_DIR)))
+            GTEST_SKIP() << "corpus absent: " << ZIRAZAR_CORPUS_DIR;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    CliRun Analyze(const fs::path& file, const std::string& options, const fs::path& out) {
+        return RunCliIn(folder.string(), "analyze '" + file.string() + "' " + options + " --out '" +
+                                             out.string() + "'");
+    }
+
+    static std::set<std::string> FilesIn(const fs::path& dir) {
+        std::set<std::string> names;
+        if (fs::is_directory(dir))
+            for (const auto& entry : fs::directory_iterator(dir))
+                names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    static std::vector<std::string> Lines(const fs::path& file) {
+        std::ifstream in(file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(AnalyzeCommand, EveryFtrFileGivesSixResponsesOrItsParseMessage) {
+    // The 2013 files have no RTX line; SOM.ftr is a profile of another chip (its sections are
+    // "<tx name=...>", so it is read as an .ftr file).
+    const std::map<std::string, std::string> failures = {
+        {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE10_MHz.ftr",
+         "Error finding Tx configuration in ftr file."},
+        {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE1p4_MHz.ftr",
+         "Error finding Tx configuration in ftr file."},
+        {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE20_MHz.ftr",
+         "Error finding Tx configuration in ftr file."},
+        {"analogdevicesinc__iio-oscilloscope__GSM.ftr",
+         "Error finding Tx configuration in ftr file."},
+        {"analogdevicesinc__iio-oscilloscope__UMTS.ftr",
+         "Error finding Tx configuration in ftr file."},
+        {"analogdevicesinc__MathWorks_tools__ead704c__SOM.ftr",
+         "Error finding Tx FIR configuration in ftr file."},
+    };
+    int analysed = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(ZIRAZAR_CORPUS_DIR) / "ftr")) {
+        const fs::path out = folder / entry.path().stem();
+        const CliRun run = Analyze(entry.path(), "", out);
+        const auto failure = failures.find(entry.path().filename().string());
+        if (failure != failures.end()) {
+            EXPECT_EQ(run.exitStatus, 1) << entry.path();
+            EXPECT_EQ(run.err, std::vector<std::string>{failure->second}) << entry.path();
+            EXPECT_TRUE(FilesIn(out).empty());
+            continue;
+        }
+        ASSERT_EQ(run.exitStatus, 0) << entry.path() << ": " << (run.err.empty() ? "" : run.err[0]);
+        ++analysed;
+        EXPECT_EQ(FilesIn(out),
+                  (std::set<std::string>{"tx_analog.tsv", "tx_digital.tsv", "tx_total.tsv",
+                                         "rx_analog.tsv", "rx_digital.tsv", "rx_total.tsv"}))
+            << entry.path();
+        const std::vector<std::string> lines = Lines(out / "rx_total.tsv");
+        ASSERT_EQ(lines.size(), 2002u) << entry.path();
+        EXPECT_EQ(lines[0], kHeader);
+        EXPECT_EQ(lines[1].substr(0, 6), "0.000\t");
+        // The configuration lines follow, headed by the file name.
+        ASSERT_FALSE(run.out.empty());
+        EXPECT_EQ(run.out[0], entry.path().filename().string());
+        EXPECT_EQ(run.out[1].substr(0, 15), "Baseband PLL = ");
+    }
+    EXPECT_EQ(analysed, 26);
+}
+
+TEST_F(AnalyzeCommand, ProfilesGiveTheThreeResponsesOfOneDirection) {
+    const fs::path profiles = fs::path(ZIRAZAR_CORPUS_DIR) / "ad937x";
+    for (const auto& entry : fs::directory_iterator(profiles)) {
+        for (const char* direction : {"tx", "rx"}) {
+            const fs::path out = folder / (entry.path().stem().string() + direction);
+            const CliRun run = Analyze(entry.path(), std::string("--direction ") + direction, out);
+            ASSERT_EQ(run.exitStatus, 0) << entry.path() << (run.err.empty() ? "" : run.err[0]);
+            const std::string d = direction;
+            EXPECT_EQ(FilesIn(out), (std::set<std::string>{d + "_analog.tsv", d + "_digital.tsv",
+                                                           d + "_total.tsv"}));
+            EXPECT_EQ(Lines(out / (d + "_digital.tsv")).size(), 2002u);
+            ASSERT_GE(run.out.size(), 14u);
+            EXPECT_EQ(run.out[2].substr(0, 11), "Tx input = ");
+        }
+    }
+}
+
+TEST_F(AnalyzeCommand, GridOptionsAndFamilyOverride) {
+    const fs::path lte =
+        fs::path(ZIRAZAR_CORPUS_DIR) / "ftr" / "analogdevicesinc__iio-oscilloscope__LTE20_MHz.ftr";
+    const CliRun run = Analyze(lte, "--range converter --points 5", folder / "conv");
+    ASSERT_EQ(run.exitStatus, 0);
+    const std::vector<std::string> lines = Lines(folder / "conv" / "tx_digital.tsv");
+    ASSERT_EQ(lines.size(), 6u);
+    // Five points from 0 to the DAC rate of 245.76 MHz.
+    EXPECT_EQ(lines[5].substr(0, 14), "245760000.000\t");
+    const std::vector<std::string> rx = Lines(folder / "conv" / "rx_digital.tsv");
+    EXPECT_EQ(rx[5].substr(0, 14), "491520000.000\t");
+
+    EXPECT_EQ(Analyze(lte, "--points 1", folder / "one").exitStatus, 1);
+    const CliRun forced = Analyze(lte, "--family ad937x", folder / "forced");
+    EXPECT_EQ(forced.exitStatus, 1);
+    EXPECT_EQ(forced.err, std::vector<std::string>{"Error finding Tx configuration in file."});
+    EXPECT_EQ(Analyze(lte, "--range wide", folder / "bad").exitStatus, 2);
+    EXPECT_EQ(Analyze(lte, "--points many", folder / "bad").exitStatus, 2);
+}
+
+} // namespace
