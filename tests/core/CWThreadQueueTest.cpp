@@ -1,0 +1,167 @@
+#include "core/CWThreadQueue.h"
+#include "core/CHError.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<int> DrainKinds(CWThreadQueue& queue) {
+    std::vector<int> kinds;
+    CWThreadMessage message;
+    while (queue.RetrieveMessage(&message))
+        kinds.push_back(message.kind);
+    return kinds;
+}
+
+// Moves head and tail to slot 'start' so the next messages wrap past the end of the ring.
+void AdvanceRing(CWThreadQueue& queue, int start) {
+    CWThreadMessage message;
+    for (int i = 0; i < start; ++i) {
+        queue.PutMessage(99);
+        ASSERT_TRUE(queue.RetrieveMessage(&message));
+    }
+}
+
+TEST(CWThreadQueue, UseBeforeInitializeAndNullOutputFail) {
+    CWThreadQueue queue;
+    try {
+        queue.PutMessage(MsgQuit);
+        FAIL() << "put on an uninitialised queue";
+    } catch (const CHError& e) {
+        EXPECT_EQ(e.GetMessage(), "Coding error: Initialize() must be called first.");
+        EXPECT_EQ(e.GetCallStack(), "CWThreadQueue::PutMessage\n");
+    }
+    CWThreadMessage message;
+    EXPECT_FALSE(queue.RetrieveMessage(&message));
+    EXPECT_FALSE(queue.IsMessageInQueue(MsgQuit, true));
+    try {
+        queue.RetrieveMessage(nullptr);
+        FAIL() << "null output";
+    } catch (const CHError& e) {
+        EXPECT_EQ(e.GetMessage(), "Null pointer to input parameter.");
+        EXPECT_EQ(e.GetCallStack(), "CWThreadQueue::RetrieveMessage\n");
+    }
+}
+
+TEST(CWThreadQueue, MessagesComeOutInOrderAcrossTheWrapWithTheirData) {
+    CWThreadQueue queue;
+    queue.Initialize();
+    AdvanceRing(queue, 27);
+    int object = 0;
+    queue.PutMessage(7, 1);
+    queue.PutMessage(MsgSetParam, &object);
+    for (int i = 0; i < 5; ++i)
+        queue.PutMessage(10 + i, i);
+    CWThreadMessage message;
+    ASSERT_TRUE(queue.RetrieveMessage(&message));
+    EXPECT_EQ(message.kind, 7);
+    EXPECT_EQ(message.data, 1);
+    ASSERT_TRUE(queue.RetrieveMessage(&message));
+    EXPECT_EQ(message.DataAs<int>(), &object);
+    EXPECT_EQ(message.reserved, 0);
+    EXPECT_EQ(DrainKinds(queue), (std::vector<int>{10, 11, 12, 13, 14}));
+
+    // Initialize again starts from an empty ring.
+    queue.PutMessage(1);
+    queue.Initialize();
+    EXPECT_TRUE(DrainKinds(queue).empty());
+}
+
+TEST(CWThreadQueue, RemovingFromAWrappedRingTakesOnlyTheFirstOfTheKind) {
+    struct Case {
+        int start;              // slot where the ring's head stands
+        std::vector<int> kinds; // put in this order
+        int removeKind;
+        std::vector<int> left;
+    };
+    const Case cases[] = {
+        // The first 9 sits in the last slot; the later messages wrap to the front.
+        {26, {7, 8, 8, 9, 8, 9, 7}, 9, {7, 8, 8, 8, 9, 7}},
+        // The first 9 sits after the wrap; messages before it stay untouched.
+        {26, {7, 8, 7, 8, 9, 7, 9}, 9, {7, 8, 7, 8, 7, 9}},
+        {28, {9, 7, 9}, 9, {7, 9}},
+        {25, {7, 8, 7, 8, 7, 8, 9}, 9, {7, 8, 7, 8, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        CWThreadQueue queue;
+        queue.Initialize();
+        AdvanceRing(queue, c.start);
+        for (int kind : c.kinds)
+            queue.PutMessage(kind);
+        EXPECT_FALSE(queue.IsMessageInQueue(42, true));
+        EXPECT_TRUE(queue.IsMessageInQueue(c.removeKind, false));
+        EXPECT_TRUE(queue.IsMessageInQueue(c.removeKind, true));
+        // The tail moved back: a later put follows the kept messages directly.
+        queue.PutMessage(50);
+        std::vector<int> expected = c.left;
+        expected.push_back(50);
+        EXPECT_EQ(DrainKinds(queue), expected) << "head at " << c.start;
+    }
+}
+
+TEST(CWThreadQueue, RemovingTheOnlyMessageEmptiesTheQueue) {
+    CWThreadQueue queue;
+    queue.Initialize();
+    queue.PutMessage(30);
+    EXPECT_TRUE(queue.IsMessageInQueue(30, true));
+    EXPECT_FALSE(queue.IsMessageInQueue(30, false));
+    CWThreadMessage message;
+    EXPECT_FALSE(queue.RetrieveMessage(&message));
+}
+
+TEST(CWThreadQueue, AThirtyFirstPutWaitsUntilTheOwnerTakesOne) {
+    CWThreadQueue queue;
+    queue.Initialize();
+    for (int i = 0; i < CWThreadQueue::kCapacity; ++i)
+        queue.PutMessage(100 + i);
+    std::atomic<bool> returned{false};
+    std::thread producer([&] {
+        queue.PutMessage(200);
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(returned);
+    CWThreadMessage message;
+    ASSERT_TRUE(queue.RetrieveMessage(&message));
+    EXPECT_EQ(message.kind, 100);
+    producer.join();
+    EXPECT_TRUE(returned);
+    const std::vector<int> kinds = DrainKinds(queue);
+    ASSERT_EQ(kinds.size(), 30u);
+    EXPECT_EQ(kinds.front(), 101);
+    EXPECT_EQ(kinds.back(), 200);
+}
+
+TEST(CWThreadQueue, CloseHandsBackWaitingMessagesAndRefusesPuts) {
+    CWThreadQueue queue;
+    queue.Initialize();
+    AdvanceRing(queue, 20);
+    for (int i = 0; i < CWThreadQueue::kCapacity; ++i)
+        queue.PutMessage(100 + i);
+    // A producer blocked on the full ring is released by the close and fails.
+    std::atomic<bool> failed{false};
+    std::thread producer([&] {
+        try {
+            queue.PutMessage(200);
+        } catch (const CHError& e) {
+            failed = e.GetMessage() == CWThreadQueue::kClosedMessage;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::vector<CWThreadMessage> left = queue.Close();
+    producer.join();
+    EXPECT_TRUE(failed);
+    ASSERT_EQ(left.size(), 30u);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(left[i].kind, 100 + i);
+    EXPECT_THROW(queue.PutMessage(1), CHError);
+    CWThreadMessage message;
+    EXPECT_FALSE(queue.RetrieveMessage(&message));
+}
+
+} // namespace
