@@ -103,17 +103,20 @@ void CHFFT::Compute(const CHComplex* input, int n, int direction) {
         if (!input) throw CHError("Null input pointer.");
         SetLength(n, direction);
         if (m_size != m_bufferSize) {
+            // The new pair is filled before the old one goes: the input may be GetOutput().
+            CHAlignedBuffer::Ptr<CHComplex> freshInput(CHArrayMath::AllocComplex(m_size));
+            CHAlignedBuffer::Ptr<CHComplex> freshOutput(CHArrayMath::AllocComplex(m_size));
+            // GetOutput is readable even when no valid direction has been computed yet.
+            CHArrayMath::ZeroFill(freshOutput.get(), m_size);
+            CHArrayMath::CopyArray(input, freshInput.get(), n);
             CHArrayMath::Free(m_input);
             CHArrayMath::Free(m_output);
-            m_input = m_output = nullptr;
-            m_bufferSize = 0;
-            m_input = CHArrayMath::AllocComplex(m_size);
-            m_output = CHArrayMath::AllocComplex(m_size);
-            // GetOutput is readable even when no valid direction has been computed yet.
-            CHArrayMath::ZeroFill(m_output, m_size);
+            m_input = freshInput.release();
+            m_output = freshOutput.release();
             m_bufferSize = m_size;
+        } else {
+            CHArrayMath::CopyArray(input, m_input, n);
         }
-        CHArrayMath::CopyArray(input, m_input, n);
         CHArrayMath::ZeroFill(m_input, n, m_size - 1);
         PrepareSetup();
         if (!IsValidDirection(direction)) return;

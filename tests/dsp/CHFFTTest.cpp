@@ -79,6 +79,12 @@ TEST(CHFFTTest, BuffersAreReusedWhileTheSizeStays) {
     fft.Compute(x.data(), 16, CHFFT::kInverse);
     EXPECT_EQ(fft.GetOutput(), output);
     ExpectNear(fft.GetOutput(), DirectDft(x, 16, true), 1e-6);
+
+    // Transforming the own output at another size reads it before the buffers change.
+    const std::vector<CHComplex> previous(fft.GetOutput(), fft.GetOutput() + 5);
+    fft.Compute(fft.GetOutput(), 5, CHFFT::kForward);
+    EXPECT_EQ(fft.GetSize(), 8);
+    ExpectNear(fft.GetOutput(), DirectDft(previous, 8, false), 1e-6);
 }
 
 TEST(CHFFTTest, InPlaceTransform) {
