@@ -6,7 +6,8 @@
 
 // Element-wise work on plain caller-owned buffers. Every routine checks its pointers first, then
 // its count, and reports a failure as a CHError whose call stack ends with
-// "CHArrayMath::<routine>". Counts are numbers of elements (not bytes).
+// "CHArrayMath::<routine>". Counts are numbers of elements (not bytes). The source and
+// destination of an out-of-place routine must not overlap unless the routine says so.
 namespace CHArrayMath {
 
 // --- Allocation: 64-byte aligned buffers, released with Free only. n must be 1 or more and the
