@@ -19,11 +19,10 @@ void WriteResponseTsv(const std::string& path, const CHCArrayFD& response) {
         text.reserve(text.size() + static_cast<std::size_t>(count) * 96);
         char line[256];
         for (int i = 0; i < count; ++i) {
-            const int length =
-                std::snprintf(line, sizeof line, "%.3f\t%.9e\t%.9e\t%.6f\t%.6f\t%.9e\n",
-                              frequencyHz->GetData()[i],
-                              points[i].re, points[i].im, magnitudeDb->GetData()[i],
-                              phaseDeg->GetData()[i], groupDelaySec->GetData()[i]);
+            const int length = std::snprintf(
+                line, sizeof line, "%.3f\t%.9e\t%.9e\t%.6f\t%.6f\t%.9e\n",
+                frequencyHz->GetData()[i], points[i].re, points[i].im, magnitudeDb->GetData()[i],
+                phaseDeg->GetData()[i], groupDelaySec->GetData()[i]);
             text.append(line, static_cast<std::size_t>(length));
         }
         if (!CHFileUtils::ReplaceFileContents(path, text))
