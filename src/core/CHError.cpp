@@ -56,6 +56,11 @@ CHError::CHError(int code, const char* method) : m_code(code) {
     AppendToCallStack(method);
 }
 
+CHError::CHError(int code, const std::string& message, const char* method)
+    : m_code(code), m_message(message) {
+    AppendToCallStack(method);
+}
+
 const char* CHError::MessageForCode(int code) {
     switch (code) {
     case kNoCode: return nullptr;

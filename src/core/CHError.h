@@ -25,6 +25,8 @@ public:
     explicit CHError(const std::string& message, const char* method = nullptr);
     // From a generic code; code 0 has no message.
     explicit CHError(int code, const char* method = nullptr);
+    // A generic code with a more specific message than the code's own.
+    CHError(int code, const std::string& message, const char* method);
 
     int GetCode() const { return m_code; }
     bool HasMessage() const { return m_message.has_value(); }

@@ -60,7 +60,7 @@ struct CHFFT::Plans {
             plan = fftwf_plan_dft_1d(1 << order, AsFftw(in), AsFftw(out),
                                      direction == kInverse ? FFTW_BACKWARD : FFTW_FORWARD,
                                      FFTW_ESTIMATE);
-            if (!plan) throw CHError("Error initializing FFT routine.");
+            if (!plan) throw CHError(CHError::kMathLibrary, "Error initializing FFT routine.", nullptr);
         }
         return plan;
     }
