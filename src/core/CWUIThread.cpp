@@ -3,6 +3,7 @@
 #include "core/CHError.h"
 #include "core/CWGetSetData.h"
 #include "core/CWMainWindowLink.h"
+#include "dsp/CHCallGuard.h"
 
 #include <memory>
 #include <new>
@@ -49,17 +50,6 @@ void CWUIThread::Join() {
 
 // ----- requester side -----
 
-template <class F> void CWUIThread::AsRequester(const char* name, F&& body) {
-    try {
-        body();
-    } catch (CHError& e) {
-        e.AppendToCallStack(name);
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw CHError(CHError::kAllocation, name);
-    }
-}
-
 void CWUIThread::Exchange(int kind, CWGetSetData& request) {
     m_queue.PutMessage(kind, &request);
     request.WaitForDone();
@@ -67,7 +57,7 @@ void CWUIThread::Exchange(int kind, CWGetSetData& request) {
 }
 
 void CWUIThread::SetParam(int paramId, bool value) {
-    AsRequester("CWUIThread::SetParam", [&] {
+    CHCallGuard("CWUIThread::SetParam", [&] {
         CWGetSetData request(paramId);
         request.SetBool(value);
         Exchange(MsgSetParam, request);
@@ -75,7 +65,7 @@ void CWUIThread::SetParam(int paramId, bool value) {
 }
 
 void CWUIThread::SetParam(int paramId, int value) {
-    AsRequester("CWUIThread::SetParam", [&] {
+    CHCallGuard("CWUIThread::SetParam", [&] {
         CWGetSetData request(paramId);
         request.SetInt(value);
         Exchange(MsgSetParam, request);
@@ -83,7 +73,7 @@ void CWUIThread::SetParam(int paramId, int value) {
 }
 
 void CWUIThread::SetParam(int paramId, const std::string& value) {
-    AsRequester("CWUIThread::SetParam", [&] {
+    CHCallGuard("CWUIThread::SetParam", [&] {
         CWGetSetData request(paramId);
         request.SetString(value);
         Exchange(MsgSetParam, request);
@@ -91,7 +81,7 @@ void CWUIThread::SetParam(int paramId, const std::string& value) {
 }
 
 template <class T> void CWUIThread::SetObjectParam(int paramId, int valueType, const T& value) {
-    AsRequester("CWUIThread::SetParam", [&] {
+    CHCallGuard("CWUIThread::SetParam", [&] {
         CWGetSetData request(paramId);
         request.SetObject(static_cast<CWGetSetData::ValueType>(valueType), value);
         Exchange(MsgSetParam, request);
@@ -111,7 +101,7 @@ void CWUIThread::SetParam(int paramId, const CHCArrayFD& value) {
 }
 
 void CWUIThread::SetParamNoWait(int paramId, const CHRect& value) {
-    AsRequester("CWUIThread::SetParamNoWait", [&] {
+    CHCallGuard("CWUIThread::SetParamNoWait", [&] {
         auto request = std::make_unique<CWGetSetData>(paramId);
         request->SetRect(value);
         m_queue.PutMessage(MsgSetParamNoWait, request.get());
@@ -120,7 +110,7 @@ void CWUIThread::SetParamNoWait(int paramId, const CHRect& value) {
 }
 
 void CWUIThread::GetParam(int paramId, bool& value) {
-    AsRequester("CWUIThread::GetParam", [&] {
+    CHCallGuard("CWUIThread::GetParam", [&] {
         CWGetSetData request(paramId);
         Exchange(MsgGetParam, request);
         if (request.GetValueType() != CWGetSetData::ValueBool)
@@ -130,7 +120,7 @@ void CWUIThread::GetParam(int paramId, bool& value) {
 }
 
 void CWUIThread::GetParam(int paramId, int& value) {
-    AsRequester("CWUIThread::GetParam", [&] {
+    CHCallGuard("CWUIThread::GetParam", [&] {
         CWGetSetData request(paramId);
         Exchange(MsgGetParam, request);
         if (request.GetValueType() != CWGetSetData::ValueInt)
@@ -140,7 +130,7 @@ void CWUIThread::GetParam(int paramId, int& value) {
 }
 
 void CWUIThread::GetParam(int paramId, std::string& value) {
-    AsRequester("CWUIThread::GetParam", [&] {
+    CHCallGuard("CWUIThread::GetParam", [&] {
         CWGetSetData request(paramId);
         Exchange(MsgGetParam, request);
         if (request.GetValueType() != CWGetSetData::ValueString)

@@ -102,7 +102,6 @@ private:
     // Puts a blocking request and waits for it; rethrows the worker's error.
     void Exchange(int kind, CWGetSetData& request);
     template <class T> void SetObjectParam(int paramId, int valueType, const T& value);
-    template <class F> static void AsRequester(const char* name, F&& body);
 
     CWMainWindowLink& m_mainWindow;
     CWThreadQueue m_queue;

@@ -1,4 +1,5 @@
 #include "core/CWUIThread.h"
+#include "core/CHAppSettings.h"
 #include "core/CHError.h"
 #include "core/CWGetSetData.h"
 #include "core/CWMainWindowLink.h"
@@ -308,7 +309,8 @@ TEST_F(CWUIThreadTest, QueueErrorsGoToTheErrorDialogAndTheWorkerGoesOn) {
 }
 
 TEST_F(CWUIThreadTest, ReadyIsPostedOnceAndEverySettingsStepIsReported) {
-    CHAppSettings* const settings = reinterpret_cast<CHAppSettings*>(&worker);
+    CHAppSettings appSettings;
+    CHAppSettings* const settings = &appSettings;
     int saves = 0;
     worker.saveSettings = [&](CHAppSettings&) {
         if (++saves == 2) throw CHError("Error opening settings file.", "CHAppSettings::SetValue");
