@@ -4,13 +4,11 @@
 
 #include <clocale>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 namespace CWGuiApplication {
 
 void EnsureExists() {
-    static std::unique_ptr<QGuiApplication> application;
     if (QCoreApplication::instance()) return;
     // Qt keeps argc and argv for the life of the application.
     static int argc = 3;
@@ -24,7 +22,8 @@ void EnsureExists() {
         [](QtMsgType type, const QMessageLogContext&, const QString& message) {
             if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
         });
-    application = std::make_unique<QGuiApplication>(argc, argv);
+    // Never destroyed: at static destruction time Qt's own globals may already be gone.
+    new QGuiApplication(argc, argv);
     qInstallMessageHandler(previous);
     std::setlocale(LC_ALL, locale.c_str());
 }

@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -41,25 +43,81 @@ int AppendGifBytes(GifFileType* gif, const GifByteType* data, int length) {
     return length;
 }
 
+// Palette indices and colours of an image of at most kGifColors colours, exactly; false when it
+// has more.
+bool ExactPalette(const QImage& opaque, std::vector<GifByteType>& indices,
+                  std::vector<GifColorType>& palette) {
+    std::unordered_map<QRgb, GifByteType> known;
+    std::size_t pixel = 0;
+    for (int row = 0; row < opaque.height(); ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(opaque.constScanLine(row));
+        for (int column = 0; column < opaque.width(); ++column, ++pixel) {
+            const QRgb rgb = line[column] & 0xFFFFFFu;
+            auto found = known.find(rgb);
+            if (found == known.end()) {
+                if (known.size() == kGifColors) return false;
+                const auto index = static_cast<GifByteType>(known.size());
+                found = known.emplace(rgb, index).first;
+                palette[index] = {static_cast<GifByteType>(qRed(rgb)),
+                                  static_cast<GifByteType>(qGreen(rgb)),
+                                  static_cast<GifByteType>(qBlue(rgb))};
+            }
+            indices[pixel] = found->second;
+        }
+    }
+    return true;
+}
+
+// Median-cut quantisation to kGifColors colours. The quantiser works on 5 bits per channel, so
+// each palette colour is then set to the mean of the true colours of its pixels (white stays
+// white instead of becoming 248, 248, 248).
+bool QuantisedPalette(const QImage& opaque, std::vector<GifByteType>& indices,
+                      std::vector<GifColorType>& palette) {
+    const std::size_t pixels = indices.size();
+    std::vector<GifByteType> red(pixels), green(pixels), blue(pixels);
+    std::size_t pixel = 0;
+    for (int row = 0; row < opaque.height(); ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(opaque.constScanLine(row));
+        for (int column = 0; column < opaque.width(); ++column, ++pixel) {
+            red[pixel] = static_cast<GifByteType>(qRed(line[column]));
+            green[pixel] = static_cast<GifByteType>(qGreen(line[column]));
+            blue[pixel] = static_cast<GifByteType>(qBlue(line[column]));
+        }
+    }
+    int paletteSize = kGifColors;
+    if (GifQuantizeBuffer(static_cast<unsigned>(opaque.width()),
+                          static_cast<unsigned>(opaque.height()), &paletteSize, red.data(),
+                          green.data(), blue.data(), indices.data(), palette.data()) == GIF_ERROR)
+        return false;
+    struct Sum {
+        std::uint64_t red = 0, green = 0, blue = 0, count = 0;
+    };
+    std::vector<Sum> sums(kGifColors);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        Sum& sum = sums[indices[i]];
+        sum.red += red[i];
+        sum.green += green[i];
+        sum.blue += blue[i];
+        ++sum.count;
+    }
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        const Sum& sum = sums[i];
+        if (sum.count == 0) continue;
+        const auto mean = [&](std::uint64_t total) {
+            return static_cast<GifByteType>((total + sum.count / 2) / sum.count);
+        };
+        palette[i] = {mean(sum.red), mean(sum.green), mean(sum.blue)};
+    }
+    return true;
+}
+
 bool EncodeGif(const QImage& opaque, std::string& out) {
     const int width = opaque.width();
     const int height = opaque.height();
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<GifByteType> red(pixels), green(pixels), blue(pixels), indices(pixels);
-    for (int row = 0; row < height; ++row) {
-        const auto* line = reinterpret_cast<const QRgb*>(opaque.constScanLine(row));
-        const std::size_t offset = static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-        for (int column = 0; column < width; ++column) {
-            red[offset + column] = static_cast<GifByteType>(qRed(line[column]));
-            green[offset + column] = static_cast<GifByteType>(qGreen(line[column]));
-            blue[offset + column] = static_cast<GifByteType>(qBlue(line[column]));
-        }
-    }
+    std::vector<GifByteType> indices(static_cast<std::size_t>(width) *
+                                     static_cast<std::size_t>(height));
     std::vector<GifColorType> palette(kGifColors, GifColorType{0, 0, 0});
-    int paletteSize = kGifColors;
-    if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &paletteSize,
-                          red.data(), green.data(), blue.data(), indices.data(),
-                          palette.data()) == GIF_ERROR)
+    if (!ExactPalette(opaque, indices, palette) && !QuantisedPalette(opaque, indices, palette))
         return false;
     const std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> colorMap(
         GifMakeMapObject(kGifColors, palette.data()), &GifFreeMapObject);

@@ -1,0 +1,168 @@
+// Data sets, memories, colours and the data file of the plot engine.
+#include "plot/CWPlot2D.h"
+
+#include "core/CHError.h"
+#include "dsp/CHDArray.h"
+#include "dsp/CHFArray.h"
+#include "plot/CWGuiApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs body, which must fail with message; returns the call stack.
+template <typename Body> std::string ExpectError(Body body, const std::string& message) {
+    try {
+        body();
+    } catch (const CHError& e) {
+        EXPECT_EQ(e.GetMessage(), message);
+        return e.GetCallStack();
+    }
+    ADD_FAILURE() << "no error, expected " << message;
+    return {};
+}
+
+class CWPlot2DDataTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { CWGuiApplication::EnsureExists(); }
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("zirazar-plot-data-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path folder;
+    CWPlot2D plot;
+};
+
+TEST_F(CWPlot2DDataTest, StoringChecksInputInOrderAndAFailureChangesNothing) {
+    const float x[] = {1.0f, 2.0f};
+    const float y[] = {3.0f, 4.0f};
+    plot.SetDatasetData(x, y, 2, 1);
+    EXPECT_EQ(ExpectError([&] { plot.SetDatasetData(x, static_cast<const float*>(nullptr), 0, 9); },
+                          "Null pointer to input data."),
+              "CWPlot2D::SetDatasetData\n");
+    ExpectError([&] { plot.SetDatasetData(x, y, 0, 9); }, "Invalid number of input points.");
+    ExpectError([&] { plot.SetDatasetData(x, y, 2, 2); }, "Invalid data set number.");
+    ExpectError([&] { plot.SetMemoryDatasetData(x, y, -1, 1); }, "Invalid number of input points.");
+    EXPECT_EQ(plot.pointCount[0], 2);
+    ASSERT_TRUE(plot.xFloat[0]);
+    EXPECT_EQ(plot.xFloat[0]->GetData()[1], 2.0f);
+
+    // Storing another element type replaces the arrays and the type flags.
+    const double xd[] = {5.0, 6.0, 7.0};
+    plot.SetDatasetData(xd, y, 2, 1);
+    EXPECT_FALSE(plot.xFloat[0]);
+    EXPECT_EQ(plot.xIsDouble[0], 1);
+    EXPECT_EQ(plot.yIsDouble[0], 0);
+    EXPECT_TRUE(plot.dataValid);
+}
+
+TEST_F(CWPlot2DDataTest, MemoriesKeepTheElementTypes) {
+    plot.datasetCount = 2;
+    const double x[] = {1.0, 2.0, 3.0};
+    const double y[] = {-1.0, -2.0, -3.0};
+    plot.SetDatasetData(x, y, 3, 2);
+    plot.SaveDatasetToMemory(2, 1);
+    EXPECT_EQ(plot.memoryPointCount[0], 3);
+    EXPECT_EQ(plot.memoryXIsDouble[0], 1);
+    EXPECT_EQ(plot.memoryYIsDouble[0], 1);
+    ASSERT_TRUE(plot.memoryYDouble[0]);
+    EXPECT_EQ(plot.memoryYDouble[0]->GetData()[2], -3.0);
+    plot.SaveDatasetToMemory(1, 2); // set 1 holds nothing: nothing to copy
+    EXPECT_EQ(plot.memoryPointCount[1], 0);
+    ExpectError([&] { plot.SaveDatasetToMemory(3, 1); }, "Invalid data set number.");
+    ExpectError([&] { plot.SaveDatasetToMemory(2, 3); }, "Invalid memory number.");
+}
+
+TEST_F(CWPlot2DDataTest, LabelsNotationsAndColours) {
+    ExpectError([&] { plot.SetDatasetLabel(nullptr, 1); }, "Null pointer to data set label.");
+    ExpectError([&] { plot.SetTopRightNotation(nullptr); },
+                "Null pointer to top right notation lable.");
+    plot.gridColor = 7;
+    plot.SetColors(0, 0, 1);
+    EXPECT_EQ(plot.backgroundColor, 1);
+    EXPECT_EQ(plot.gridColor, 2);
+    // Checked in order; the settings before the bad one stay changed.
+    EXPECT_EQ(ExpectError([&] { plot.SetColors(5, 18, 3); }, "Invalid notation color."),
+              "CWPlot2D::SetColors\n");
+    EXPECT_EQ(plot.axesLabelColor, 5);
+    EXPECT_EQ(plot.backgroundColor, 1);
+    ExpectError([&] { plot.SetColors(-1, 0, 0); }, "Invalid axes label color.");
+    ExpectError([&] { plot.SetColors(0, 0, 18); }, "Invalid background color.");
+}
+
+TEST_F(CWPlot2DDataTest, BackgroundBlocksAreEightDisabledBands) {
+    ASSERT_EQ(plot.backgroundBlocks.GetCount(), 8);
+    EXPECT_FALSE(plot.backgroundBlocks.GetItem(7).enabled);
+    ExpectError([&] { plot.backgroundBlocks.GetItem(8); }, "Invalid item index.");
+    CWBackgroundBlockList empty;
+    EXPECT_EQ(ExpectError([&] { empty.GetItem(0); }, "Empty list."),
+              "CWBackgroundBlockList::GetItem\n");
+}
+
+TEST_F(CWPlot2DDataTest, DataFileHeaderAndLines) {
+    const float x[] = {0.0f, 1.5e6f};
+    const float y[] = {-3.25f, -40.0f};
+    plot.SetDatasetData(x, y, 2, 1);
+    plot.SetDatasetLabel("Transmit", 1);
+    plot.xAxisLabel = "Frequency (MHz)";
+    plot.yAxisLabel = "Magnitude (dB)";
+    const fs::path path = folder / "data.txt";
+    plot.SaveDataToFile(path.c_str());
+    EXPECT_EQ(Slurp(path), "Frequency \tTransmit Magnitude \n"
+                           "0.000000\t-3.250000\n"
+                           "1500000.000000\t-40.000000\n");
+
+    // Double data is written with twelve decimals; a set without label has the title alone.
+    plot.datasetCount = 2;
+    const double xd[] = {2.5e6, 30.72e6};
+    const double yd[] = {0.5, -1e-7};
+    plot.SetDatasetData(xd, y, 2, 1);
+    plot.SetDatasetData(xd, yd, 2, 2);
+    plot.SaveDataToFile(path.c_str());
+    EXPECT_EQ(Slurp(path), "Frequency \tTransmit Magnitude \tMagnitude \n"
+                           "2.500000000000E+06\t-3.250000\t5.000000000000E-01\n"
+                           "3.072000000000E+07\t-40.000000\t-1.000000000000E-07\n");
+}
+
+TEST_F(CWPlot2DDataTest, DataFileRefusals) {
+    const fs::path path = folder / "data.txt";
+    plot.SaveDataToFile(path.c_str()); // no data yet: nothing happens
+    EXPECT_FALSE(fs::exists(path));
+
+    plot.datasetCount = 2;
+    std::vector<float> values(101, 1.0f);
+    plot.SetDatasetData(values.data(), values.data(), 100, 1);
+    ExpectError([&] { plot.SaveDataToFile(path.c_str()); }, "Null pointer to x data.");
+    plot.SetDatasetData(values.data(), values.data(), 101, 2);
+    EXPECT_EQ(ExpectError([&] { plot.SaveDataToFile(path.c_str()); },
+                          "Attempt to write a file with differing number of points in the data "
+                          "sets."),
+              "CWPlot2D::SaveDataToFile\n");
+    ExpectError([&] { plot.SaveDataToFile(nullptr); }, "Null pointer to file name.");
+    EXPECT_FALSE(fs::exists(path));
+
+    plot.datasetCount = 1;
+    ExpectError([&] { plot.SaveDataToFile((folder / "missing" / "data.txt").c_str()); },
+                "Error creating output file.");
+}
+
+} // namespace
