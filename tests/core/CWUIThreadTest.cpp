@@ -3,6 +3,7 @@
 #include "core/CHError.h"
 #include "core/CWGetSetData.h"
 #include "core/CWMainWindowLink.h"
+#include "dsp/CHCArrayFD.h"
 #include "models/ad936x/CHAD936XBBConfig.h"
 #include "models/ad937x/CHAD937XBBConfig.h"
 
@@ -73,6 +74,7 @@ enum TestParam : int {
     ParamFailing = 6,     // set: fails inside the handler
     ParamPlace = 7,       // no-wait rectangle
     ParamSenderTotal = 8, // int set: value = sender * 1'000'000 + sequence number
+    ParamResponse = 9,    // frequency response set (copied)
 };
 
 enum TestKind : int {
@@ -93,6 +95,7 @@ public:
     long long total = 0;
     std::string name;
     CHAD936XBBConfig config;
+    CHCArrayFD response;
     std::vector<CHRect> placements;
     std::vector<std::intptr_t> privateData;
     std::vector<int> lastSequence = std::vector<int>(64, -1);
@@ -148,6 +151,9 @@ protected:
                 break;
             case ParamConfig:
                 config.CopyFrom(&request.GetObject<CHAD936XBBConfig>());
+                break;
+            case ParamResponse:
+                response.Set(&request.GetObject<CHCArrayFD>());
                 break;
             case ParamFailing:
                 throw CHError("Value out of range.", "CWTestWindow::Apply");
@@ -239,8 +245,19 @@ TEST_F(CWUIThreadTest, ValuesOfEveryTypeGoThereAndBack) {
     config.BBPLLRate = 1;
     config.SetTxFIRTaps(nullptr, 0);
 
+    // And of a frequency response.
+    const CHComplex points[] = {{1.0, -1.0}, {0.5, 0.25}};
+    CHCArrayFD response;
+    response.Set(points, 2, 1e6, 2.5e3);
+    worker.SetParam(ParamResponse, response);
+    response.Clear();
+
     worker.SetParamNoWait(ParamPlace, CHRect{10, 20, 300, 400});
     worker.Stop();
+    ASSERT_EQ(worker.response.GetNumPoints(), 2);
+    EXPECT_EQ(worker.response.GetData()[1].re, 0.5f);
+    EXPECT_EQ(worker.response.GetStartFreq(), 1e6);
+    EXPECT_EQ(worker.response.GetFreqIncrement(), 2.5e3);
     EXPECT_EQ(worker.config.BBPLLRate, 983040000u);
     ASSERT_NE(worker.config.GetTxFIRTaps(), nullptr);
     EXPECT_EQ(worker.config.GetTxFIRTaps()[1], -2);
@@ -274,12 +291,16 @@ TEST_F(CWUIThreadTest, AHandlerErrorIsThrownInTheRequesterWithBothNames) {
     e = Thrown([&] { worker.GetParam(99, unused); });
     EXPECT_EQ(e.GetMessage(), "Unknown parameter type.");
     EXPECT_EQ(e.GetCallStack(), "CWTestWindow::GetParam\nCWUIThread::GetParam\n");
-    // The handler's record of a configuration is checked: an AD937x record is not an AD936x one.
+    // The object a handler takes out is checked: an AD937x record is not an AD936x one, and
+    // an array is no record at all.
     CHAD937XBBConfig other;
     e = Thrown([&] { worker.SetParam(ParamConfig, other); });
     EXPECT_EQ(e.GetMessage(), "Null pointer to input data.");
     EXPECT_EQ(e.GetCallStack(),
               "CWGetSetData::GetObject\nCWTestWindow::SetParam\nCWUIThread::SetParam\n");
+    const CHCArrayFD array;
+    e = Thrown([&] { worker.SetParam(ParamConfig, array); });
+    EXPECT_EQ(e.GetMessage(), "Null pointer to input data.");
     // No error reached the worker's error dialog.
     worker.Stop();
     for (const auto& event : mainWindow.Events())
