@@ -1,0 +1,97 @@
+#pragma once
+
+#include "dsp/CHAlignedBuffer.h"
+#include "dsp/CHCArrayFD.h"
+#include "dsp/CHCZT.h"
+#include "dsp/CHRemezExchange.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What both equiripple lowpass designers share: the band specification, the Remez exchange
+// design with its normalisation to a tap sum of 1 and 16-bit quantisation, the accessors, and
+// the response measurement. Order of use: SetBands and SetNumCoeffs (repeatable), Compute,
+// then the response and the accessors. Errors name the concrete class ("<Class>::Compute").
+class CHLowPassFIRDesignBase {
+public:
+    static constexpr int kMaxBands = 10;
+
+    CHLowPassFIRDesignBase(const CHLowPassFIRDesignBase&) = delete;
+    CHLowPassFIRDesignBase& operator=(const CHLowPassFIRDesignBase&) = delete;
+
+    // The lowpass specification: band edges passFreqHz < stopFreqHz, each 0 ... sampleRateHz / 2
+    // (1 Hz of slack above), sampleRateHz > 0; ripple (+/-) and attenuation in dB (the sign is
+    // ignored). Sets the passband 0 ... pass with gain 1 and the stopband stop ... 0.5 with gain
+    // 0, weighted by deltaStop / deltaPass and 1.
+    void SetBands(double passFreqHz, double passRippleDb, double stopFreqHz, double stopAttenDb,
+                  double sampleRateHz);
+    // The general form: bandCount (1 ... 10) bands, edges (2 per band, cycles per sample,
+    // 0 ... 0.5, checked by Compute), desired gains and error weights (1 per band). Copied.
+    void SetBands(const double* edges, const double* desired, const double* weights, int bandCount);
+    // Number of taps to design (>= 1, checked by Compute).
+    void SetNumCoeffs(int numCoeffs) { m_numCoeffs = numCoeffs; }
+
+    // Designs the taps. Not converging within 25 iterations is not an error: the taps of the
+    // last iteration are kept and GetConverged() is false.
+    void Compute();
+
+    int GetNumCoeffs() const { return m_numCoeffs; }
+    // Number of taps held: those of the last successful Compute (0 before).
+    int GetNumTaps() const { return m_numTaps; }
+    bool GetConverged() const { return m_converged; }
+    int GetNumIterations() const { return m_iterations; }
+    // Float taps summing to 1; null until a successful Compute.
+    const float* GetCoeffs() const { return m_taps.get(); }
+    // The taps times 65535 (largest tap below 0.5) or 32767, rounded half to even, saturated.
+    const short* GetIntCoeffs() const { return m_intTaps.get(); }
+    // Response of the last response computation; null before the first.
+    const CHCArrayFD* GetResponse() const { return m_response.get(); }
+    // Half the peak-to-peak passband gain (dB) and the largest stopband gain (dB, negative) of
+    // the last response computation; 0 when not measured.
+    float GetPassbandRipple() const { return m_passbandRipple; }
+    float GetStopbandAtten() const { return m_stopbandAtten; }
+
+protected:
+    explicit CHLowPassFIRDesignBase(const char* className);
+    ~CHLowPassFIRDesignBase();
+
+    // "<Class>::<method>" for the call stack.
+    std::string Name(const char* method) const;
+
+    // Checks of the response computation, in their order: frequencies in Hz, nFreqs >= 2.
+    void CheckResponseSettings(double startHz, double stopHz, int nFreqs, double passFreqHz,
+                               double stopFreqHz, double sampleRateHz) const;
+    // Response of GetNumTaps() taps on nFreqs points from startHz to stopHz, and the ripple and
+    // attenuation measured on it (indices counted from the first point).
+    void MeasureResponseOf(const float* taps, double startHz, double stopHz, int nFreqs,
+                           double passFreqHz, double stopFreqHz, double sampleRateHz);
+
+private:
+    void StoreBands(const double* edges, const double* desired, const double* weights,
+                    int bandCount);
+    void ReleaseTaps();
+    void NormaliseAndQuantise();
+
+    const char* m_className;
+    std::string m_allocateName;
+    CHRemezExchange m_engine;
+
+    int m_numCoeffs = 0;
+    int m_bandCount = 0;
+    std::vector<double> m_edges;
+    std::vector<double> m_desired;
+    std::vector<double> m_weights;
+
+    bool m_converged = false;
+    int m_iterations = 0;
+    int m_numTaps = 0;
+    CHAlignedBuffer::Ptr<float> m_taps;
+    std::unique_ptr<short[]> m_intTaps;
+    CHAlignedBuffer::Ptr<float> m_scratch;
+
+    float m_passbandRipple = 0.0f;
+    float m_stopbandAtten = 0.0f;
+    std::unique_ptr<CHCArrayFD> m_response;
+    std::unique_ptr<CHCZT> m_czt;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <vector>
+
+// The Remez exchange engine behind both lowpass FIR designers: an equiripple linear-phase
+// design of numTaps taps on a dense frequency grid, in double precision. The work memory lives
+// only for the duration of one Run.
+class CHRemezExchange {
+public:
+    static constexpr int kGridDensity = 20;
+    static constexpr int kMaxIterations = 25;
+
+    struct Outcome {
+        bool converged = false;
+        int iterations = 0;
+    };
+
+    // allocateName: the call-stack name reported when the work memory cannot be had.
+    explicit CHRemezExchange(const char* allocateName) : m_allocateName(allocateName) {}
+    CHRemezExchange(const CHRemezExchange&) = delete;
+    CHRemezExchange& operator=(const CHRemezExchange&) = delete;
+
+    // Number of cosine approximation functions r for numTaps >= 1 taps.
+    static int NumFunctions(int numTaps);
+    // Dense-grid points of the bands: per band round((upper - lower) * 2 * r * 20), a band
+    // with upper < lower contributing none. edges: 2 * bandCount values in cycles per sample.
+    // Returns -1 when the grid would not fit the allocator's limit.
+    static int GridSize(const double* edges, int bandCount, int numTaps);
+
+    // Designs numTaps taps into taps (not normalised). edges (cycles per sample, 0 ... 0.5),
+    // desired gains and weights describe bandCount bands and must already be validated; the
+    // grid must hold at least r + 1 points. Throws CHError code 1 when the work memory cannot
+    // be allocated.
+    Outcome Run(const double* edges, const double* desired, const double* weights, int bandCount,
+                int numTaps, float* taps);
+
+private:
+    void AllocateWorkMemory();
+    void DeallocateWorkMemory();
+    void BuildGrid(const double* edges, const double* desired, const double* weights,
+                   int bandCount);
+    // Lagrange abscissae, barycentric weights and ordinates for the current extremals.
+    void CalcParameters();
+    // The interpolating polynomial at u = cos(2 pi f).
+    double Interpolate(double u);
+    void CalcError();
+    void SearchExtremals();
+    bool ExtremalErrorsLevel() const;
+    void WriteImpulseResponse(float* taps);
+
+    const char* m_allocateName;
+    int m_numTaps = 0;
+    int m_r = 0;
+    int m_gridSize = 0;
+    // Work memory.
+    std::vector<int> m_ext;
+    std::vector<int> m_candidates;
+    std::vector<double> m_x, m_y, m_ad;
+    std::vector<double> m_freqSamples;
+    std::vector<double> m_desired, m_weight, m_grid, m_error;
+    std::vector<double> m_gridCos; // cos(2 pi grid[i]), fixed for the run
+    std::vector<double> m_ratio;   // ad[j] / (u - x[j]) of one interpolation
+};
