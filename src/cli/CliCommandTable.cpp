@@ -7,6 +7,21 @@ const std::vector<CliCommand>& CliCommandTable() {
          "analyze FILE [--family ad936x|ad937x] [--direction tx|rx] [--range baseband|converter] "
          "[--points auto|N] [--out DIR]",
          RunAnalyzeCommand},
+        {"design",
+         "design [-o FILE] [--tx-rate R] [--rx-rate R] [--tx-fir 0|1|2|4] [--tx-hb1 0|2] "
+         "[--tx-hb2 0|2] [--tx-hb3 0|2|3] [--rx-fir ...] [--rx-hb1 ...] [--rx-hb2 ...] "
+         "[--rx-hb3 0|2|3] [--tx-cutoff F] [--rx-cutoff F] [--tx-pass F] [--tx-stop F] "
+         "[--tx-ripple DB] [--tx-atten DB] [--tx-taps N] [--rx-pass ...] [--rx-stop ...] "
+         "[--rx-ripple ...] [--rx-atten ...] [--rx-taps ...]",
+         RunDesignCommand},
+        {"lowpass",
+         "lowpass [--rate R] [--pass F] [--stop F] [--ripple DB] [--atten DB] "
+         "[--taps N | --estimate] [--format F] [-o FILE] [--response FILE]",
+         RunLowpassCommand},
+        {"stdfir",
+         "stdfir [--type rc|rrc] [--rate R] [--symbol-rate R] [--rolloff B] [--taps N] "
+         "[-o FILE] [--response FILE]",
+         RunStdFirCommand},
     };
     return kCommands;
 }

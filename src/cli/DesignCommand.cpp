@@ -85,8 +85,9 @@ void DesignPage(CHAD936XChainDesign& page, const PageInput& input) {
     const bool transmit = page.GetDirection() == CHAD936XDirection::Transmit;
     std::printf("%s\n", transmit ? "Transmitter" : "Receiver");
 
-    const CHAD936XStageFactors factors = input.factors.value_or(
-        CHAD936XChainDesign::SuggestDigital(page.GetDirection(), input.rateHz));
+    const CHAD936XStageFactors factors =
+        input.factors ? *input.factors
+                      : CHAD936XChainDesign::SuggestDigital(page.GetDirection(), input.rateHz);
     const CHAD936XDigitalSummary digital = page.DisplayDigital(input.rateHz, factors);
     const std::string converter = CHNumberText::Fixed(digital.converterRateHz / 1e6, 6);
     std::printf("  %s sample rate = %s Msps%s\n", transmit ? "DAC" : "ADC", converter.c_str(),

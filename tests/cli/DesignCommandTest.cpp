@@ -85,6 +85,11 @@ TEST_F(DesignCommand, StageOptionsReplaceTheSuggestion) {
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err.at(0), "The DAC sample rate is out of range.");
 
+    // Given stages skip the suggestion, which would fail at this rate.
+    const CliRun fast = Design("--tx-rate 400M --tx-fir 1 --tx-hb1 0 --tx-hb2 0 --tx-hb3 0");
+    EXPECT_EQ(fast.out.at(1), "  DAC sample rate = 400.000000 Msps (out of range)");
+    EXPECT_EQ(Design("--tx-rate 400M").err.at(0), "Unable to suggest a digital configuration.");
+
     EXPECT_EQ(Design("--tx-hb3 4").exitStatus, 2);
     EXPECT_EQ(Design("--rx-fir 3").exitStatus, 2);
     EXPECT_EQ(Design("--tx-rate fast").exitStatus, 2);
