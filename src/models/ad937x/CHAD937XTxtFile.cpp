@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -233,7 +234,9 @@ void CHAD937XTxtFile::SetFileName(const char* fileName) {
 void CHAD937XTxtFile::ReadFile() {
     constexpr const char* kMethod = "CHAD937XTxtFile::ReadFile";
     std::ifstream in(m_fileName, std::ios::binary);
-    if (!in) {
+    std::error_code error;
+    // A folder opens on Linux but is no file to read.
+    if (!in || std::filesystem::is_directory(m_fileName, error)) {
         char message[2048];
         std::snprintf(message, sizeof message, "Error opening AD937x txt file \"%s\".",
                       m_fileName.c_str());
@@ -242,11 +245,17 @@ void CHAD937XTxtFile::ReadFile() {
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
-    if (size <= 0) throw CHError("Empty txtfile.", kMethod);
+    if (size < 0) throw CHError("Error reading from AD937x txt file.", kMethod);
+    if (size == 0) throw CHError("Empty txtfile.", kMethod);
     m_text.reset();
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in.read(text.data(), size)) throw CHError("Error reading from AD937x txt file.", kMethod);
-    m_text = std::move(text);
+    try {
+        std::string text(static_cast<std::size_t>(size), '\0');
+        if (!in.read(text.data(), size))
+            throw CHError("Error reading from AD937x txt file.", kMethod);
+        m_text = std::move(text);
+    } catch (const std::bad_alloc&) {
+        throw CHError(CHError::kAllocation, kMethod);
+    }
 }
 
 void CHAD937XTxtFile::ParseFile() {

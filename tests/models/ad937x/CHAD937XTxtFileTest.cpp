@@ -252,6 +252,7 @@ TEST(CHAD937XTxtFile, ReadFileReportsMissingAndEmptyFiles) {
     const std::pair<std::string, std::string> cases[] = {
         {missing, "Error opening AD937x txt file \"" + missing + "\"."},
         {empty, "Empty txtfile."},
+        {folder.string(), "Error opening AD937x txt file \"" + folder.string() + "\"."},
     };
     for (const auto& [path, message] : cases) {
         CHAD937XTxtFile file;
