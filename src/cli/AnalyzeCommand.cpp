@@ -5,9 +5,14 @@
 #include "cli/CliCommands.h"
 #include "cli/ResponseTsv.h"
 #include "core/CHError.h"
+#ifdef ZIRAZAR_WITH_RENDER
+#include "cli/AnalyzePlots.h"
+#endif
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -42,7 +47,17 @@ AnalysisSettings ReadSettings(const CliArgs& options) {
 } // namespace
 
 int RunAnalyzeCommand(const std::vector<std::string>& args) {
-    const CliArgs options(args, {"--family", "--direction", "--range", "--points", "--out"});
+    std::set<std::string> valuedOptions = {"--family", "--direction", "--range", "--points",
+                                           "--out"};
+    std::set<std::string> flags;
+#ifdef ZIRAZAR_WITH_RENDER
+    valuedOptions.insert("--size");
+    flags = {"--png", "--data"};
+#endif
+    const CliArgs options(args, valuedOptions, flags);
+#ifdef ZIRAZAR_WITH_RENDER
+    const PlotRequest plots = ReadPlotRequest(options);
+#endif
     AnalysisRun run;
     run.Run(ReadSettings(options));
     const std::vector<AnalyzedResponse> responses = run.Responses();
@@ -52,6 +67,9 @@ int RunAnalyzeCommand(const std::vector<std::string>& args) {
     std::filesystem::create_directories(folder, error);
     for (const AnalyzedResponse& response : responses)
         WriteResponseTsv((folder / response.FileName()).string(), *response.points);
+#ifdef ZIRAZAR_WITH_RENDER
+    WriteRequestedPlots(plots, responses, folder.string());
+#endif
     for (const std::string& line : run.ConfigurationLines())
         std::printf("%s\n", line.c_str());
     return 0;

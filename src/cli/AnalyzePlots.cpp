@@ -1,0 +1,57 @@
+#include "cli/AnalyzePlots.h"
+
+#include "cli/CliArgs.h"
+#include "plot/CWResponsePlots.h"
+
+#include <charconv>
+
+namespace {
+
+// A whole number of at least 1 filling text, or 0.
+int PositiveInteger(std::string_view text) {
+    int value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size() && value > 0 ? value
+                                                                                            : 0;
+}
+
+// The window of kind ("analog", "digital", "total"): the transmit and receive responses of that
+// kind and the notation the analysis session sends with them.
+CWResponsePlotSpec WindowOf(const std::vector<AnalyzedResponse>& responses, const char* kind) {
+    CWResponsePlotSpec window;
+    for (const AnalyzedResponse& response : responses) {
+        if (response.kind != kind) continue;
+        if (window.notation.empty()) window.notation = response.notation;
+        (response.direction == "rx" ? window.receive : window.transmit) = response.points;
+    }
+    return window;
+}
+
+} // namespace
+
+PlotRequest ReadPlotRequest(const CliArgs& options) {
+    PlotRequest request;
+    request.images = options.Has("--png");
+    request.dataFiles = options.Has("--data");
+    const auto size = options.Value("--size");
+    if (!request.images && (request.dataFiles || size))
+        throw CliUsageError("--size and --data need --png");
+    if (size) {
+        const std::size_t cross = size->find('x');
+        request.widthPx = cross == std::string::npos ? 0 : PositiveInteger(size->substr(0, cross));
+        request.heightPx = cross == std::string::npos
+                               ? 0
+                               : PositiveInteger(std::string_view(*size).substr(cross + 1));
+        if (request.widthPx == 0 || request.heightPx == 0)
+            throw CliUsageError("--size: expected WIDTHxHEIGHT in pixels, got " + *size);
+    }
+    return request;
+}
+
+void WriteRequestedPlots(const PlotRequest& request, const std::vector<AnalyzedResponse>& responses,
+                         const std::string& folder) {
+    if (!request.images) return;
+    CWResponsePlots::RenderResponsePlots(
+        WindowOf(responses, "analog"), WindowOf(responses, "digital"), WindowOf(responses, "total"),
+        folder, request.widthPx, request.heightPx, request.dataFiles);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "cli/AnalysisRun.h"
+
+#include <string>
+#include <vector>
+
+class CliArgs;
+
+// The plot images of "zirazar-cli analyze ... --png [--size WxH] [--data]": the analog, digital
+// and total response windows as a user first sees them.
+struct PlotRequest {
+    bool images = false;    // --png
+    bool dataFiles = false; // --data: also each plot's data file
+    int widthPx = 700;      // --size WxH
+    int heightPx = 500;
+};
+
+// Reads --png, --size and --data. Throws CliUsageError for a size that is not two whole numbers
+// of at least 1 joined by "x", and for --size or --data without --png.
+PlotRequest ReadPlotRequest(const CliArgs& options);
+
+// When images are requested, renders the windows from the responses into folder: analog.png,
+// digital.png, total.png (a window without responses is skipped) and with dataFiles also
+// analog.txt, digital.txt, total.txt. Throws CHError.
+void WriteRequestedPlots(const PlotRequest& request, const std::vector<AnalyzedResponse>& responses,
+                         const std::string& folder);
