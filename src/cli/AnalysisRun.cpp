@@ -7,8 +7,9 @@
 #include <sstream>
 
 int GuessChipFamily(const std::string& path) {
+    // A file that cannot be read is left to the .ftr reader, which reports it.
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw CHError("Error opening file \"" + path + "\".", "GuessChipFamily");
+    if (!in) return AnalysisSettings::kAD936X;
     std::stringstream text;
     text << in.rdbuf();
     const std::string content = text.str();

@@ -33,8 +33,8 @@ struct AnalyzedResponse {
     std::string FileName() const { return direction + "_" + kind + ".tsv"; }
 };
 
-// AD937x when the text holds a "<tx>" or "<rx>" section, else AD936x. Throws CHError when the
-// file cannot be read.
+// AD937x when the text holds a "<tx>" or "<rx>" section, else AD936x (also when the file
+// cannot be read).
 int GuessChipFamily(const std::string& path);
 
 // The analysis session's read and compute steps without windows: reads the file of the chosen
