@@ -132,6 +132,11 @@ TEST_F(AnalyzeCommand, GridOptionsAndFamilyOverride) {
     const CliRun forced = Analyze(lte, "--family ad937x", folder / "forced");
     EXPECT_EQ(forced.exitStatus, 1);
     EXPECT_EQ(forced.err, std::vector<std::string>{"Error finding Tx configuration in file."});
+    const fs::path missing = folder / "missing.ftr";
+    const CliRun absent = Analyze(missing, "", folder / "absent");
+    EXPECT_EQ(absent.exitStatus, 1);
+    EXPECT_EQ(absent.err,
+              std::vector<std::string>{"Error opening ftr file \"" + missing.string() + "\"."});
     EXPECT_EQ(Analyze(lte, "--range wide", folder / "bad").exitStatus, 2);
     EXPECT_EQ(Analyze(lte, "--points many", folder / "bad").exitStatus, 2);
 }
