@@ -27,6 +27,16 @@ std::vector<double> ValuesAsDoubles(const std::unique_ptr<CHFArray>& floats,
     return {};
 }
 
+// The integer point arrays of a drawing step, reused while the counts stay equal.
+void ResizePointArrays(std::vector<int>& px, std::vector<int>& py, int n) {
+    try {
+        px.resize(static_cast<std::size_t>(n));
+        py.resize(static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc&) {
+        throw CHError("Error alloating memory.");
+    }
+}
+
 // A GDI-style fill from corner (x1, y1) up to, not including, corner (x2, y2).
 void FillBetween(QPainter& dc, int x1, int y1, int x2, int y2, const QColor& color) {
     const int left = std::min(x1, x2), right = std::max(x1, x2);
@@ -70,8 +80,7 @@ void CWPlot2D::MapSeries(int number, bool isMemory, std::vector<int>& px, std::v
     if (!xf && !xd) throw CHError("Null pointer to x data.");
     if (!yf && !yd) throw CHError("Null pointer to y data.");
     if (n < 1) throw CHError("Invalid number of input points.");
-    px.resize(static_cast<std::size_t>(n));
-    py.resize(static_cast<std::size_t>(n));
+    ResizePointArrays(px, py, n);
     if (xd && yd)
         MapToPoints(xd->GetData(), yd->GetData(), px.data(), py.data(), n);
     else if (xd)
