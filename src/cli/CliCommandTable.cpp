@@ -14,6 +14,14 @@ const std::vector<CliCommand>& CliCommandTable() {
          "[--tx-ripple DB] [--tx-atten DB] [--tx-taps N] [--rx-pass ...] [--rx-stop ...] "
          "[--rx-ripple ...] [--rx-atten ...] [--rx-taps ...]",
          RunDesignCommand},
+        {"lowpass",
+         "lowpass [--rate R] [--pass F] [--stop F] [--ripple DB] [--atten DB] "
+         "[--taps N | --estimate] [--format F] [-o FILE] [--response FILE]",
+         RunLowpassCommand},
+        {"stdfir",
+         "stdfir [--type rc|rrc] [--rate R] [--symbol-rate R] [--rolloff B] [--taps N] "
+         "[-o FILE] [--response FILE]",
+         RunStdFirCommand},
     };
     return kCommands;
 }

@@ -24,3 +24,12 @@ int RunAnalyzeCommand(const std::vector<std::string>& args);
 // zirazar-cli design [-o FILE] [--tx-... / --rx-... options]: both design pages with every
 // suggestion accepted, the save page's verification, and the .ftr file when it passes.
 int RunDesignCommand(const std::vector<std::string>& args);
+
+// zirazar-cli lowpass [--rate R] [--pass F] [--stop F] [--ripple DB] [--atten DB] [--taps N |
+// --estimate] [--format F] [-o FILE] [--response FILE]: an equiripple lowpass design, its
+// achieved ripple and attenuation, and optionally its coefficient file and response.
+int RunLowpassCommand(const std::vector<std::string>& args);
+
+// zirazar-cli stdfir [--type rc|rrc] [--rate R] [--symbol-rate R] [--rolloff B] [--taps N]
+// [-o FILE] [--response FILE]: normalised raised cosine or root raised cosine taps.
+int RunStdFirCommand(const std::vector<std::string>& args);
