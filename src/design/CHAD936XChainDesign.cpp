@@ -71,6 +71,33 @@ void SetResponseRange(CHAD936XBBConfigResponse& response, CHAD936XResponseRange 
     }
 }
 
+namespace {
+
+constexpr std::array<int, 4> kFIRFactors = {0, 1, 2, 4};
+constexpr std::array<int, 2> kHalfBandFactors = {0, 2};
+constexpr std::array<int, 3> kHB3Factors = {0, 2, 3};
+
+template <std::size_t N> int FactorAt(const std::array<int, N>& factors, int position) {
+    return position >= 0 && position < static_cast<int>(N) ? factors[position] : 0;
+}
+
+template <std::size_t N> int PositionOf(const std::array<int, N>& factors, int factor) {
+    const auto it = std::find(factors.begin(), factors.end(), factor);
+    return it == factors.end() ? 0 : static_cast<int>(it - factors.begin());
+}
+
+} // namespace
+
+CHAD936XStageFactors CHAD936XStageFactors::FromListPositions(int fir, int hb1, int hb2, int hb3) {
+    return {FactorAt(kFIRFactors, fir), FactorAt(kHalfBandFactors, hb1),
+            FactorAt(kHalfBandFactors, hb2), FactorAt(kHB3Factors, hb3)};
+}
+
+std::array<int, 4> CHAD936XStageFactors::ListPositions() const {
+    return {PositionOf(kFIRFactors, fir), PositionOf(kHalfBandFactors, hb1),
+            PositionOf(kHalfBandFactors, hb2), PositionOf(kHB3Factors, hb3)};
+}
+
 CHAD936XChainDesign::CHAD936XChainDesign(CHAD936XDirection direction) : m_direction(direction) {}
 
 CHAD936XStageFactors CHAD936XChainDesign::SuggestDigital(CHAD936XDirection direction,

@@ -5,17 +5,26 @@
 #include "models/ad936x/CHAD936XBBConfig.h"
 #include "models/ad936x/CHAD936XBBConfigResponse.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
 // The four stage factor fields of one direction (values as in CHAD936XBBConfig):
-// fir 0, 1, 2 or 4; hb1 and hb2 0 or 2; hb3 0, 2 or 3.
+// fir 0, 1, 2 or 4; hb1 and hb2 0 or 2; hb3 0, 2 or 3. The defaults are the pages' initial
+// list choices (every stage by 2).
 struct CHAD936XStageFactors {
     int fir = 2;
     int hb1 = 2;
     int hb2 = 2;
     int hb3 = 2;
     friend bool operator==(const CHAD936XStageFactors&, const CHAD936XStageFactors&) = default;
+
+    // The pages' drop-down lists: FIR "Bypass", "... by 1", "... by 2", "... by 4"; HB1 and HB2
+    // "Bypass", "... by 2"; HB3 "Bypass", "... by 2", "... by 3". Positions outside a list
+    // count as "Bypass".
+    static CHAD936XStageFactors FromListPositions(int fir, int hb1, int hb2, int hb3);
+    // The list positions of these factors, in the order fir, hb1, hb2, hb3.
+    std::array<int, 4> ListPositions() const;
 };
 
 // What Display Digital shows besides the response.

@@ -41,6 +41,17 @@ TEST(CHAD936XChainDesign, SuggestDigitalSpendsTheByThreeStageFirst) {
     }
 }
 
+TEST(CHAD936XChainDesign, ListPositionsMapToFactors) {
+    EXPECT_EQ(CHAD936XStageFactors::FromListPositions(3, 1, 0, 2),
+              (CHAD936XStageFactors{4, 2, 0, 3}));
+    EXPECT_EQ(CHAD936XStageFactors::FromListPositions(1, 0, 1, 1),
+              (CHAD936XStageFactors{1, 0, 2, 2}));
+    EXPECT_EQ(CHAD936XStageFactors::FromListPositions(0, 5, -1, 3),
+              (CHAD936XStageFactors{0, 0, 0, 0}));
+    EXPECT_EQ((CHAD936XStageFactors{4, 2, 0, 3}.ListPositions()), (std::array<int, 4>{3, 1, 0, 2}));
+    EXPECT_EQ((CHAD936XStageFactors{2, 0, 2, 0}.ListPositions()), (std::array<int, 4>{2, 0, 1, 0}));
+}
+
 TEST(CHAD936XChainDesign, DisplayDigitalShowsRateLimitTapsAndPLL) {
     const struct {
         Direction direction;
