@@ -30,6 +30,8 @@ bool CWUIThread::Start() {
         return true;
     } catch (const CHError&) {
     } catch (const std::system_error&) {
+        // Nobody will serve the queue: requests must fail rather than wait forever.
+        m_queue.Close();
     }
     return false;
 }
