@@ -32,14 +32,16 @@ double BandPoints(double lower, double upper, int r) {
     return std::max(0.0, std::round((upper - lower) * 2.0 * r * CHRemezExchange::kGridDensity));
 }
 
+// kWidth doubles in one vector register.
+template <int kWidth> struct LanesOf;
+template <> struct LanesOf<2> { using Type = double __attribute__((vector_size(16))); };
+template <> struct LanesOf<4> { using Type = double __attribute__((vector_size(32))); };
+template <> struct LanesOf<8> { using Type = double __attribute__((vector_size(64))); };
+
 // The barycentric sums of Interpolate for n points u, kWidth points at a time in the lanes of
 // one vector, so that the divisions of neighbouring points run side by side. Each lane keeps
 // the sum order of Interpolate, so p[g] is bit for bit what Interpolate returns, except that a
 // point within (twice) kCoincident of an abscissa gets NaN and is left to Interpolate's rule.
-template <int kWidth> struct LanesOf;
-template <> struct LanesOf<2> { using Type = double __attribute__((vector_size(16))); };
-template <> struct LanesOf<4> { using Type = double __attribute__((vector_size(32))); };
-
 template <int kWidth>
 __attribute__((always_inline)) inline void
 BarycentricBlocks(const double* u, int n, const double* x, const double* y, const double* ad,
@@ -76,18 +78,26 @@ void BarycentricSse2(const double* u, int n, const double* x, const double* y, c
 }
 
 #if defined(__x86_64__)
-// Four lanes where the processor has them: twice the division throughput. No FMA is enabled,
-// so the results equal those of the two-lane path.
+// Four or eight lanes where the processor has them, for the division throughput. The file is
+// compiled without floating-point contraction (CMakeLists.txt), so these paths give the same
+// bits as the two-lane one even where the target has fused multiply-add.
 __attribute__((target("avx2"))) void BarycentricAvx2(const double* u, int n, const double* x,
                                                      const double* y, const double* ad, int count,
                                                      double* p) {
     BarycentricBlocks<4>(u, n, x, y, ad, count, p);
+}
+__attribute__((target("avx512f"))) void BarycentricAvx512(const double* u, int n, const double* x,
+                                                          const double* y, const double* ad,
+                                                          int count, double* p) {
+    BarycentricBlocks<8>(u, n, x, y, ad, count, p);
 }
 #endif
 
 void EvaluateBarycentric(const double* u, int n, const double* x, const double* y, const double* ad,
                          int count, double* p) {
 #if defined(__x86_64__)
+    static const bool hasAvx512 = __builtin_cpu_supports("avx512f");
+    if (hasAvx512) return BarycentricAvx512(u, n, x, y, ad, count, p);
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
     if (hasAvx2) return BarycentricAvx2(u, n, x, y, ad, count, p);
 #endif
@@ -145,7 +155,6 @@ void CHRemezExchange::AllocateWorkMemory() {
         m_x.assign(m_r + 1, 0.0);
         m_y.assign(m_r + 1, 0.0);
         m_ad.assign(m_r + 1, 0.0);
-        m_ratio.assign(m_r + 1, 0.0);
         m_freqSamples.assign(m_r + 1, 0.0);
         m_desired.assign(m_gridSize, 0.0);
         m_weight.assign(m_gridSize, 0.0);
@@ -161,8 +170,8 @@ void CHRemezExchange::AllocateWorkMemory() {
 void CHRemezExchange::DeallocateWorkMemory() {
     for (auto* ints : {&m_ext, &m_candidates})
         std::vector<int>().swap(*ints);
-    for (auto* doubles : {&m_x, &m_y, &m_ad, &m_ratio, &m_freqSamples, &m_desired, &m_weight,
-                          &m_grid, &m_gridCos, &m_error})
+    for (auto* doubles :
+         {&m_x, &m_y, &m_ad, &m_freqSamples, &m_desired, &m_weight, &m_grid, &m_gridCos, &m_error})
         std::vector<double>().swap(*doubles);
 }
 
@@ -223,21 +232,17 @@ void CHRemezExchange::CalcParameters() {
     }
 }
 
-double CHRemezExchange::Interpolate(double u) {
+double CHRemezExchange::Interpolate(double u) const {
     const int count = m_r + 1;
     const double* x = m_x.data();
     for (int i = 0; i < count; ++i)
         if (std::fabs(u - x[i]) < kCoincident) return m_y[i];
-    // The divisions are independent: done in one vectorisable pass before the ordered sums.
-    double* ratio = m_ratio.data();
-    const double* ad = m_ad.data();
-    for (int i = 0; i < count; ++i)
-        ratio[i] = ad[i] / (u - x[i]);
     double numerator = 0.0;
     double denominator = 0.0;
     for (int i = 0; i < count; ++i) {
-        numerator += ratio[i] * m_y[i];
-        denominator += ratio[i];
+        const double ratio = m_ad[i] / (u - x[i]);
+        numerator += ratio * m_y[i];
+        denominator += ratio;
     }
     return numerator / denominator;
 }
@@ -310,11 +315,14 @@ void CHRemezExchange::WriteImpulseResponse(float* taps) {
     }
     const double middle = (n - 1) / 2.0;
     const int lastTerm = even ? n / 2 - 1 : (n - 1) / 2;
-    for (int t = 0; t < n; ++t) {
+    // Taps t and n - 1 - t have opposite phases, and cosine is even: the second half mirrors
+    // the first exactly.
+    for (int t = 0; t <= (n - 1) / 2; ++t) {
         const double phase = kTwoPi * (t - middle) / n;
         double h = m_freqSamples[0];
         for (int k = 1; k <= lastTerm; ++k)
             h += 2.0 * m_freqSamples[k] * std::cos(k * phase);
         taps[t] = static_cast<float>(h / n);
+        taps[n - 1 - t] = taps[t];
     }
 }

@@ -42,7 +42,7 @@ private:
     // Lagrange abscissae, barycentric weights and ordinates for the current extremals.
     void CalcParameters();
     // The interpolating polynomial at u = cos(2 pi f).
-    double Interpolate(double u);
+    double Interpolate(double u) const;
     void CalcError();
     void SearchExtremals();
     bool ExtremalErrorsLevel() const;
@@ -59,5 +59,4 @@ private:
     std::vector<double> m_freqSamples;
     std::vector<double> m_desired, m_weight, m_grid, m_error;
     std::vector<double> m_gridCos; // cos(2 pi grid[i]), fixed for the run
-    std::vector<double> m_ratio;   // ad[j] / (u - x[j]) of one interpolation
 };
