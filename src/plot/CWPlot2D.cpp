@@ -56,8 +56,10 @@ void CWPlot2D::DrawOverlay(QPainter&) {}
 void CWPlot2D::DrawOverlay2(QPainter&) {}
 
 void CWPlot2D::FreeDatasetData(int set) {
+    if (set < 1 || set > kMaxDatasets)
+        throw CHError("Invalid data set number.", "CWPlot2D::FreeDatasetData");
     const auto i = static_cast<std::size_t>(set - 1);
-    xFloat.at(i).reset();
+    xFloat[i].reset();
     yFloat[i].reset();
     xDouble[i].reset();
     yDouble[i].reset();

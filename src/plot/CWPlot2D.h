@@ -22,7 +22,8 @@ class QString;
 // (an off-screen image or a printer). It keeps no window: owners set clientRect and call DrawAll.
 // Data sets are numbered 1..8 and memories 1..2 in every interface; the arrays below are indexed
 // by number minus one. Colours are colour numbers 0..17 of CWColors. Texts are UTF-8. Used from
-// one thread only.
+// one thread only. Its fonts need a QGuiApplication (CWGuiApplication::EnsureExists in programs
+// without windows).
 class CWPlot2D {
 public:
     static constexpr int kMaxDatasets = 8;

@@ -203,6 +203,56 @@ TEST_F(CWPlot2DDrawTest, RenderedPixelsOfFrameAndTrace) {
     EXPECT_EQ(image.pixelColor(100, 120), black); // between grid lines, away from the trace
 }
 
+TEST_F(CWPlot2DDrawTest, BarsSymbolsAndHatchedBands) {
+    plot.xAutoScale = plot.yAutoScale = false;
+    plot.xMin = 0.0;
+    plot.xMax = 1e6;
+    plot.yMin = -100.0;
+    plot.yMax = 0.0;
+    plot.gridOn = false;
+    const double x[] = {0.5e6, 0.8e6};
+    const float y[] = {-40.0f, -90.0f};
+    plot.SetDatasetData(x, y, 2, 1);
+    plot.linesOn[0] = false;
+    plot.barsOn[0] = true;
+    plot.barWidth = 0.1e6;
+    plot.datasetColor[0] = 5; // blue
+    plot.datasetCount = 2;
+    const double sx[] = {0.2e6};
+    const float sy[] = {-70.0f};
+    plot.SetDatasetData(sx, sy, 1, 2);
+    plot.linesOn[1] = false;
+    plot.symbolsOn[1] = true;
+    plot.datasetColor[1] = 9; // yellow
+    CWBackgroundBlock& band = plot.backgroundBlocks.GetItem(0);
+    band = {true, 0.9e6, 0.95e6, 3, 3}; // red, horizontal hatch
+    CWOffScreenDC surface;
+    surface.Initialize(700, 500);
+    plot.clientRect = {0, 0, 700, 500};
+    {
+        QPainter painter(&surface.GetImage());
+        plot.DrawAll(painter, false);
+    }
+    const QImage& image = surface.GetImage();
+    const QColor blue(0, 0, 255), yellow(255, 255, 0), red(255, 0, 0), black(0, 0, 0);
+    // The bar at 0.5 MHz spans 0.45..0.55 MHz (columns 338..398) from -40 dB (row 190) down.
+    EXPECT_EQ(image.pixelColor(368, 300), blue);
+    EXPECT_EQ(image.pixelColor(368, 185), black);
+    EXPECT_EQ(image.pixelColor(330, 300), black);
+    // The symbol at (0.2 MHz, -70 dB) = (188, 325) is a plus with arms of 3 pixels.
+    EXPECT_EQ(image.pixelColor(188 + 3, 325), yellow);
+    EXPECT_EQ(image.pixelColor(188, 325 - 3), yellow);
+    EXPECT_EQ(image.pixelColor(188 + 2, 325 + 2), black);
+    // The band from column 610 to 640 has red edges and red hatch rows over the background.
+    EXPECT_EQ(image.pixelColor(610, 200), red);
+    EXPECT_EQ(image.pixelColor(640, 200), red);
+    int redRows = 0, blackRows = 0;
+    for (int row = 100; row < 120; ++row)
+        (image.pixelColor(625, row) == red ? redRows : blackRows) += 1;
+    EXPECT_GT(redRows, 0);
+    EXPECT_GT(blackRows, 0);
+}
+
 TEST_F(CWPlot2DDrawTest, NothingButBackgroundWithoutData) {
     CWOffScreenDC surface;
     surface.Initialize(100, 80);
