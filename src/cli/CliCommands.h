@@ -18,8 +18,14 @@ int RunInfoCommand(const std::vector<std::string>& args);
 
 // zirazar-cli analyze FILE [--family ad936x|ad937x] [--direction tx|rx] [--range
 // baseband|converter] [--points auto|N] [--out DIR]: one .tsv file per computed response, then
-// the configuration window's lines.
+// the configuration window's lines. Builds with the Qt renderer also take --png [--size WxH]
+// [--data]: the analog, digital and total response windows as images (and data files).
 int RunAnalyzeCommand(const std::vector<std::string>& args);
+#ifdef ZIRAZAR_WITH_RENDER
+#define ZIRAZAR_ANALYZE_PLOT_USAGE " [--png [--size WxH] [--data]]"
+#else
+#define ZIRAZAR_ANALYZE_PLOT_USAGE ""
+#endif
 
 // zirazar-cli design [-o FILE] [--tx-... / --rx-... options]: both design pages with every
 // suggestion accepted, the save page's verification, and the .ftr file when it passes.
