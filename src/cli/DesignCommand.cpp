@@ -4,7 +4,7 @@
 #include "cli/CliCommands.h"
 #include "design/CHAD936XChainDesign.h"
 #include "design/CHAD936XSaveDesign.h"
-#include "plot/CHNumberText.h"
+#include "core/CHNumberText.h"
 #include "plot/CHUnitCodes.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "config_window/CHBBConfigText.h"
 
 #include "core/CHFileUtils.h"
+#include "core/CHNumberText.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -45,14 +45,6 @@ std::string StageText(const StageTexts& stage, int value, int tapCount = 0) {
     return std::string(text, static_cast<std::size_t>(length));
 }
 
-// "%.6lf" in the C locale, whatever the process locale is.
-std::string Fixed6(double value) {
-    char digits[64];
-    const auto result =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
-    return std::string(digits, result.ptr);
-}
-
 // Limits in hertz; a value within 1 Hz of a limit counts as inside.
 struct RangeHz {
     double low;
@@ -80,7 +72,7 @@ constexpr RangeHz kRxFirstOrderRange{1e6, 70e6};
 CHBBConfigTextLine RateLine(int line, const char* label, std::uint32_t rateHz, const char* unit,
                             RangeHz limits) {
     return {line, CHBBConfigText::kRateX,
-            std::string(label) + " = " + Fixed6(rateHz / 1e6) + " " + unit,
+            std::string(label) + " = " + CHNumberText::Fixed(rateHz / 1e6, 6) + " " + unit,
             IsOutside(rateHz, limits)};
 }
 
@@ -89,7 +81,7 @@ CHBBConfigTextLine CutoffLine(int line, const char* label, std::uint32_t bandwid
                               double firstOrderScale, RangeHz firstOrderRange) {
     const double cutoffHz = bandwidthHz / 2.0;
     return {line, CHBBConfigText::kRateX,
-            std::string(label) + " = " + Fixed6(cutoffHz / 1e6) + " MHz",
+            std::string(label) + " = " + CHNumberText::Fixed(cutoffHz / 1e6, 6) + " MHz",
             IsOutside(thirdOrderScale * cutoffHz, thirdOrderRange) ||
                 IsOutside(firstOrderScale * cutoffHz, firstOrderRange)};
 }

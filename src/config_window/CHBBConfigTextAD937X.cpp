@@ -1,22 +1,15 @@
 // The configuration window's lines for an AD937x profile.
 #include "config_window/CHBBConfigText.h"
 
-#include <charconv>
+#include "core/CHNumberText.h"
+
 #include <cstdio>
 
 namespace {
 
-// "%.6lf" of hertz / 10^6 in the C locale, whatever the process locale is.
-std::string Mega6(std::uint32_t hz) {
-    char digits[64];
-    const auto result =
-        std::to_chars(digits, digits + sizeof digits, hz / 1e6, std::chars_format::fixed, 6);
-    return std::string(digits, result.ptr);
-}
-
 CHBBConfigTextLine RateLine(int line, const char* label, std::uint32_t hz, const char* unit) {
-    return {line, CHBBConfigText::kRateX, std::string(label) + " = " + Mega6(hz) + " " + unit,
-            false};
+    return {line, CHBBConfigText::kRateX,
+            std::string(label) + " = " + CHNumberText::Fixed(hz / 1e6, 6) + " " + unit, false};
 }
 
 // A code the reader never produces is shown as it is.

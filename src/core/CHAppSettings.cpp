@@ -3,7 +3,7 @@
 #include "core/CHCLocaleScope.h"
 #include "core/CHError.h"
 #include "core/CHFileUtils.h"
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/CHAppType.h"
 #include "core/CHError.h"
 #include "core/CWAppDirectories.h"
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 
 CHAppSettings& CWAppSettings::GetAppSettings() {
     static CHAppSettings settings;

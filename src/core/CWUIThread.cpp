@@ -3,7 +3,7 @@
 #include "core/CHError.h"
 #include "core/CWGetSetData.h"
 #include "core/CWMainWindowLink.h"
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 
 #include <memory>
 #include <new>

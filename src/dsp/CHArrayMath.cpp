@@ -1,7 +1,7 @@
 #include "dsp/CHArrayMath.h"
 
 #include "dsp/CHAlignedBuffer.h"
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 
 #include <cmath>
 #include <cstdlib>

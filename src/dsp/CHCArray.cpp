@@ -3,7 +3,7 @@
 #include "dsp/CHAlignedBuffer.h"
 #include "dsp/CHArrayMath.h"
 #include "dsp/CHArrayResizing.h"
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 
 namespace {
 constexpr double kMagnitudeFloorDb = -200.0;

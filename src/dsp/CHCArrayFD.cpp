@@ -2,7 +2,7 @@
 
 #include "dsp/CHAlignedBuffer.h"
 #include "dsp/CHArrayMath.h"
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 
 void CHCArrayFD::Set(const CHComplex* data, int count, double startHz, double incrementHz) {
     CHCallGuard("CHCArrayFD::Set", [&] {

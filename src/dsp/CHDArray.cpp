@@ -2,7 +2,7 @@
 
 #include "dsp/CHAlignedBuffer.h"
 #include "dsp/CHArrayResizing.h"
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 
 CHDArray::~CHDArray() {
     CHArrayMath::Free(m_data);

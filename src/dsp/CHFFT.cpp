@@ -2,7 +2,7 @@
 
 #include "dsp/CHAlignedBuffer.h"
 #include "dsp/CHArrayMath.h"
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 
 #include <fftw3.h>
 

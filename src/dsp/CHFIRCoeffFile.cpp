@@ -1,5 +1,7 @@
 #include "dsp/CHFIRCoeffFile.h"
 
+#include "core/CHNumberText.h"
+
 #include <charconv>
 #include <system_error>
 
@@ -13,10 +15,7 @@ constexpr const char* kFormatNames[CHFIRCoeffFile::kNumFormats] = {
 
 // "%.9f" of the tap widened to double, independent of the process locale.
 void AppendValue(std::string& text, float tap) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(tap),
-                                      std::chars_format::fixed, 9);
-    text.append(buffer, result.ptr);
+    text += CHNumberText::Fixed(tap, 9);
 }
 
 // "%d".

@@ -2,7 +2,7 @@
 
 #include "core/CHError.h"
 #include "core/CHFileUtils.h"
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 #include "dsp/CHFIRCoeffFile.h"
 
 #include <climits>

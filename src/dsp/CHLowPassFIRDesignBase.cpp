@@ -2,7 +2,7 @@
 
 #include "core/CHError.h"
 #include "dsp/CHArrayMath.h"
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 #include "dsp/CHTapResponse.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "dsp/CHAlignedBuffer.h"
 #include "dsp/CHArrayMath.h"
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 
 void CHLowPassFIRDesignV2::CalcIntResponse(double startHz, double stopHz, int nFreqs,
                                            double passFreqHz, double stopFreqHz,

@@ -1,7 +1,7 @@
 #include "plot/CHAxisScale.h"
 
 #include "core/CHError.h"
-#include "plot/CHNumberText.h"
+#include "core/CHNumberText.h"
 
 #include <cmath>
 #include <limits>

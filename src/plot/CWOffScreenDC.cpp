@@ -1,7 +1,7 @@
 #include "plot/CWOffScreenDC.h"
 
 #include "core/CHError.h"
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -2,7 +2,7 @@
 
 #include "core/CHError.h"
 #include "core/CWColors.h"
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 #include "dsp/CHDArray.h"
 #include "dsp/CHFArray.h"
 #include "plot/CWPlotText.h"

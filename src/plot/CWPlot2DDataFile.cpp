@@ -3,11 +3,11 @@
 
 #include "core/CHError.h"
 #include "core/CHFileUtils.h"
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 #include "dsp/CHDArray.h"
 #include "dsp/CHFArray.h"
 #include "plot/CHAxisScale.h"
-#include "plot/CHNumberText.h"
+#include "core/CHNumberText.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Layout of the plot: margins, auto-scaled axis ranges, pixels per unit and axis titles.
 #include "plot/CWPlot2D.h"
 
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 #include "dsp/CHDArray.h"
 #include "dsp/CHFArray.h"
 #include "plot/CHAxisScale.h"

@@ -1,7 +1,7 @@
 // Data values to pixels and back, and the scratch arrays of the batch mapping.
 #include "plot/CWPlot2D.h"
 
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 
 #include <cmath>
 

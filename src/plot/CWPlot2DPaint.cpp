@@ -3,9 +3,9 @@
 #include "plot/CWPlot2D.h"
 
 #include "core/CHError.h"
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 #include "plot/CHAxisScale.h"
-#include "plot/CHNumberText.h"
+#include "core/CHNumberText.h"
 #include "plot/CWPainterStateGuard.h"
 #include "plot/CWPlotText.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/CHError.h"
 #include "dsp/CHCArrayFD.h"
-#include "dsp/CHCallGuard.h"
+#include "core/CHCallGuard.h"
 #include "plot/CHAxisScale.h"
 #include "plot/CWGuiApplication.h"
 #include "plot/CWImageFile.h"

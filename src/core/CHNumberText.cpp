@@ -1,4 +1,4 @@
-#include "plot/CHNumberText.h"
+#include "core/CHNumberText.h"
 
 #include <algorithm>
 #include <array>
