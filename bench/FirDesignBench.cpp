@@ -1,5 +1,5 @@
 // Speed of the equiripple lowpass designer and of its response measurement. Compare the designs
-// with SciPy's signal.remez on the same specifications: bench/remez_scipy_timing.py.
+// with SciPy's signal.remez on the same design requirements: bench/remez_scipy_timing.py.
 #include "dsp/CHLowPassFIRDesign.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""SciPy's signal.remez on the specifications of FirDesignBench, for a side-by-side comparison.
+"""SciPy's signal.remez on the design requirements of FirDesignBench, for a side-by-side comparison.
 
 Same band edges, weights (passband weight deltaStop / deltaPass), grid density 20 and at most 25
 iterations. Times are CPU time per design, the best of several repeats.

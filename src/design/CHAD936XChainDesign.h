@@ -43,7 +43,7 @@ struct CHAD936XFIRSuggestion {
     double stopFreqHz = 0.0;      // 0.6 x baseband rate
 };
 
-// The FIR specification of Create FIR.
+// The FIR requirements of Create FIR.
 struct CHAD936XFIRSpec {
     double passFreqHz = 16e6;
     double passRippleDb = 0.01; // +/-

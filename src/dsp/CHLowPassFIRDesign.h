@@ -10,7 +10,7 @@ class CHLowPassFIRDesign : public CHLowPassFIRDesignBase {
 public:
     CHLowPassFIRDesign() : CHLowPassFIRDesignBase("CHLowPassFIRDesign") {}
 
-    // Taps needed for the lowpass specification (Herrmann, Rabiner and Chan): frequencies in Hz
+    // Taps needed for the lowpass requirements (Herrmann, Rabiner and Chan): frequencies in Hz
     // with passFreqHz < stopFreqHz, sampleRateHz > 0; ripple (+/-) and attenuation in dB.
     static int EstimateNumCoeffs(double passFreqHz, double passRippleDb, double stopFreqHz,
                                  double stopAttenDb, double sampleRateHz);

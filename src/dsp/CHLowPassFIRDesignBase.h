@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// What both equiripple lowpass designers share: the band specification, the Remez exchange
+// What both equiripple lowpass designers share: the band requirements, the Remez exchange
 // design with its normalisation to a tap sum of 1 and 16-bit quantisation, the accessors, and
 // the response measurement. Order of use: SetBands and SetNumCoeffs (repeatable), Compute,
 // then the response and the accessors. Errors name the concrete class ("<Class>::Compute").
@@ -20,7 +20,7 @@ public:
     CHLowPassFIRDesignBase(const CHLowPassFIRDesignBase&) = delete;
     CHLowPassFIRDesignBase& operator=(const CHLowPassFIRDesignBase&) = delete;
 
-    // The lowpass specification: band edges passFreqHz < stopFreqHz, each 0 ... sampleRateHz / 2
+    // The lowpass requirements: band edges passFreqHz < stopFreqHz, each 0 ... sampleRateHz / 2
     // (1 Hz of slack above), sampleRateHz > 0; ripple (+/-) and attenuation in dB (the sign is
     // ignored). Sets the passband 0 ... pass with gain 1 and the stopband stop ... 0.5 with gain
     // 0, weighted by deltaStop / deltaPass and 1.

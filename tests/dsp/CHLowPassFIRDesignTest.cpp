@@ -96,7 +96,7 @@ TEST(CHLowPassFIRDesign, MatchesIndependentReferenceTaps) {
     }
 }
 
-TEST(CHLowPassFIRDesign, ResponseMeetsTheSpecificationMask) {
+TEST(CHLowPassFIRDesign, ResponseMeetsTheRequirementsMask) {
     struct Mask {
         double rateHz, passHz, stopHz;
         int numTaps;
