@@ -111,7 +111,7 @@ bool CHError::WriteToFile(const std::string& path) const {
     text += "Error: " + (m_message ? *m_message : std::string("None specified")) + "\n";
     text += "Call Stack: " + (m_callStack ? *m_callStack : std::string("None specified")) +
             "\n\n\n";
-    return CHFileUtils::ReplaceFileContents(path, text);
+    return static_cast<bool>(CHFileUtils::ReplaceFileContents(path, text));
 }
 
 std::string CHError::WriteNextDetailsFile() const {

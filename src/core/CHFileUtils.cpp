@@ -45,11 +45,11 @@ std::string GetNameWithExtension(const char* path) {
     return std::string(name);
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view content) {
-    if (path.empty()) return false;
+ReplaceResult ReplaceFileContents(const std::string& path, std::string_view content) {
+    if (path.empty()) return {ReplaceResult::kCreateFailed};
     std::string tempPath = path + ".XXXXXX";
     const int fd = ::mkstemp(tempPath.data());
-    if (fd < 0) return false;
+    if (fd < 0) return {ReplaceResult::kCreateFailed};
     // mkstemp creates 0600; give the file the usual permissions of a new document.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -57,9 +57,9 @@ bool ReplaceFileContents(const std::string& path, std::string_view content) {
     const bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !ok || std::rename(tempPath.c_str(), path.c_str()) != 0) {
         std::remove(tempPath.c_str());
-        return false;
+        return {ReplaceResult::kWriteFailed};
     }
-    return true;
+    return {};
 }
 
 } // namespace CHFileUtils

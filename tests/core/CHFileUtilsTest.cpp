@@ -1,5 +1,5 @@
-#include "core/CHError.h"
 #include "core/CHFileUtils.h"
+#include "core/CHError.h"
 #include "core/CWColors.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,8 @@ TEST(CHFileUtils, NameWithExtensionTakesTheLastPathPart) {
         {"folder\\", ""},
         {"folder/", ""},
     };
-    for (const auto& [path, name] : cases) EXPECT_EQ(CHFileUtils::GetNameWithExtension(path), name);
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(CHFileUtils::GetNameWithExtension(path), name);
 }
 
 TEST(CHFileUtils, NameLengthLimitAndBadInput) {
@@ -37,7 +38,8 @@ TEST(CHFileUtils, NameLengthLimitAndBadInput) {
     EXPECT_EQ(CHFileUtils::GetNameWithExtension(("dir/" + longest).c_str()), longest);
     // 259 two-byte characters are still 259 characters.
     std::string wide;
-    for (int i = 0; i < 259; ++i) wide += "\xC3\xA9";
+    for (int i = 0; i < 259; ++i)
+        wide += "\xC3\xA9";
     EXPECT_EQ(CHFileUtils::GetNameWithExtension(wide.c_str()), wide);
     ExpectFailure(("dir/" + longest + "b").c_str(),
                   "Name string not long enough for file name with extension.");
@@ -51,13 +53,16 @@ TEST(CHFileUtils, ReplaceFileContentsKeepsTheOldFileOnFailure) {
     std::filesystem::create_directories(dir);
     const std::string target = (dir / "data.txt").string();
     std::ofstream(target) << "old";
-    ASSERT_TRUE(CHFileUtils::ReplaceFileContents(target, "new\n"));
+    ASSERT_TRUE(static_cast<bool>(CHFileUtils::ReplaceFileContents(target, "new\n")));
     std::stringstream text;
     text << std::ifstream(target).rdbuf();
     EXPECT_EQ(text.str(), "new\n");
     // A target that is a folder cannot be replaced; nothing else may be left behind.
     std::filesystem::create_directories(dir / "sub");
-    EXPECT_FALSE(CHFileUtils::ReplaceFileContents((dir / "sub").string(), "x"));
+    EXPECT_EQ(CHFileUtils::ReplaceFileContents((dir / "sub").string(), "x").step,
+              CHFileUtils::ReplaceResult::kWriteFailed);
+    EXPECT_EQ(CHFileUtils::ReplaceFileContents((dir / "none" / "x").string(), "x").step,
+              CHFileUtils::ReplaceResult::kCreateFailed);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
     std::filesystem::remove_all(dir);
 }

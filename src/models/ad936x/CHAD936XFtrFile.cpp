@@ -390,7 +390,10 @@ void CHAD936XFtrFile::WriteToFile() const {
             AppendFormatted(content, "%d,%d\n", static_cast<int>(txTaps[i]),
                             static_cast<int>(rxTaps[i]));
 
-        if (!CHFileUtils::ReplaceFileContents(m_fileName.value_or(std::string()), content))
+        const auto written =
+            CHFileUtils::ReplaceFileContents(m_fileName.value_or(std::string()), content);
+        if (written.step == CHFileUtils::ReplaceResult::kCreateFailed)
             throw CHError(QuotedNameMessage("Error creating ftr file", m_fileName));
+        if (!written) throw CHError("Error while writing to the ftr file.");
     });
 }

@@ -459,6 +459,13 @@ TEST_F(FtrFileTest, WriteErrorsLeaveTheTargetAlone) {
     file.SetFileName(unwritable.c_str());
     expectWriteError(file, "Error creating ftr file \"" + unwritable + "\".");
     EXPECT_FALSE(fs::exists(unwritable));
+
+    // The file can be created but never put in place: a folder holds the name.
+    const fs::path folder = m_dir / "folder.ftr";
+    fs::create_directory(folder);
+    file.SetFileName(folder.string().c_str());
+    expectWriteError(file, "Error while writing to the ftr file.");
+    EXPECT_TRUE(fs::is_directory(folder));
 }
 
 // Expected results of every corpus file, taken from the files' own header lines.
