@@ -1,6 +1,7 @@
 #include "core/CHError.h"
 
 #include "core/CHFileUtils.h"
+#include "core/CHNumberText.h"
 
 #include <atomic>
 #include <chrono>
@@ -29,15 +30,14 @@ std::string FormatTimeLine() {
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
-    const auto millis =
-        duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char line[96];
-    std::snprintf(line, sizeof line, "Time: %d-%d-%d %d:%d:%.3f\n", utc.tm_mday, utc.tm_mon + 1,
-                  utc.tm_year + 1900, utc.tm_hour, utc.tm_min,
-                  utc.tm_sec + static_cast<double>(millis) / 1000.0);
-    return line;
+    std::snprintf(line, sizeof line, "Time: %d-%d-%d %d:%d:", utc.tm_mday, utc.tm_mon + 1,
+                  utc.tm_year + 1900, utc.tm_hour, utc.tm_min);
+    // Seconds with a decimal point whatever locale the application runs in.
+    return line + CHNumberText::Fixed(utc.tm_sec + static_cast<double>(millis) / 1000.0, 3) + "\n";
 }
 
 } // namespace
@@ -63,20 +63,32 @@ CHError::CHError(int code, const std::string& message, const char* method)
 
 const char* CHError::MessageForCode(int code) {
     switch (code) {
-    case kNoCode: return nullptr;
-    case kAllocation: return "Error allocating memory.";
-    case kMathLibrary: return "Error in Intel math library routine.";
-    case kNullInput: return "Null pointer to input data.";
-    case kFileWrite: return "Error while writing to a file.";
-    case kFileAppend: return "Error while appending to a file.";
-    case kPulseTooLong: return "The number of points in the pulse exceeds the maximum allowed.";
-    default: return "Unknown error.";
+    case kNoCode:
+        return nullptr;
+    case kAllocation:
+        return "Error allocating memory.";
+    case kMathLibrary:
+        return "Error in Intel math library routine.";
+    case kNullInput:
+        return "Null pointer to input data.";
+    case kFileWrite:
+        return "Error while writing to a file.";
+    case kFileAppend:
+        return "Error while appending to a file.";
+    case kPulseTooLong:
+        return "The number of points in the pulse exceeds the maximum allowed.";
+    default:
+        return "Unknown error.";
     }
 }
 
-const std::string& CHError::GetMessage() const { return m_message ? *m_message : kEmpty; }
+const std::string& CHError::GetMessage() const {
+    return m_message ? *m_message : kEmpty;
+}
 
-const std::string& CHError::GetCallStack() const { return m_callStack ? *m_callStack : kEmpty; }
+const std::string& CHError::GetCallStack() const {
+    return m_callStack ? *m_callStack : kEmpty;
+}
 
 void CHError::AppendToCallStack(const char* text) {
     if (!text) return;
@@ -90,7 +102,9 @@ void CHError::AppendToCallStack(const char* text) {
     }
 }
 
-const char* CHError::what() const noexcept { return GetMessage().c_str(); }
+const char* CHError::what() const noexcept {
+    return GetMessage().c_str();
+}
 
 std::vector<std::string> CHError::DialogLines(bool withDetails) const {
     std::vector<std::string> lines;
@@ -109,8 +123,8 @@ std::vector<std::string> CHError::DialogLines(bool withDetails) const {
 bool CHError::WriteToFile(const std::string& path) const {
     std::string text = FormatTimeLine();
     text += "Error: " + (m_message ? *m_message : std::string("None specified")) + "\n";
-    text += "Call Stack: " + (m_callStack ? *m_callStack : std::string("None specified")) +
-            "\n\n\n";
+    text +=
+        "Call Stack: " + (m_callStack ? *m_callStack : std::string("None specified")) + "\n\n\n";
     return static_cast<bool>(CHFileUtils::ReplaceFileContents(path, text));
 }
 

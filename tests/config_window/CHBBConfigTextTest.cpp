@@ -1,8 +1,9 @@
 #include "config_window/CHBBConfigText.h"
+#include "support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -172,16 +173,12 @@ TEST(CHBBConfigText, ResetConfigurationWarnsOnEveryLimitedLine) {
 }
 
 TEST(CHBBConfigText, RatesUseAPointInAnyLocale) {
-    const char* const locales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"};
-    const char* chosen = nullptr;
-    for (const char* name : locales)
-        if (std::setlocale(LC_NUMERIC, name)) {
-            chosen = name;
-            break;
-        }
-    if (!chosen) GTEST_SKIP() << "no locale with a decimal comma installed";
+    const auto folder = std::filesystem::temp_directory_path() / "zirazar_comma_locale_config";
+    std::filesystem::create_directories(folder);
+    if (!UseCommaLocale(folder)) GTEST_SKIP() << "no comma locale could be made with localedef";
     const std::string text = CHBBConfigText::AD936XLines(Lte20Config())[1].text;
-    std::setlocale(LC_NUMERIC, "C");
+    RestoreCLocale();
+    std::filesystem::remove_all(folder);
     EXPECT_EQ(text, "Tx input = 30.720000 Msps");
 }
 

@@ -1,10 +1,9 @@
 #include "core/CHAppSettings.h"
 #include "core/CHError.h"
+#include "support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -244,18 +243,6 @@ TEST_F(CHAppSettingsTest, FileErrorsNameTheOperations) {
     }
 }
 
-// Makes a locale whose decimal point is a comma, as a Qt application would switch to.
-bool UseCommaLocale(const fs::path& folder) {
-    const fs::path source = folder / "comma.src";
-    std::ofstream(source) << "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\n"
-                             "grouping 3;3\nEND LC_NUMERIC\n";
-    const std::string command = "localedef -c -i '" + source.string() + "' -f /dev/null '" +
-                                (folder / "comma").string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) == -1) return false;
-    ::setenv("LOCPATH", folder.c_str(), 1);
-    return std::setlocale(LC_NUMERIC, "comma") != nullptr;
-}
-
 TEST_F(CHAppSettingsTest, NumbersUseThePointWhateverTheLocale) {
     if (!UseCommaLocale(fs::path(path).parent_path()))
         GTEST_SKIP() << "no comma locale could be made with localedef";
@@ -266,8 +253,7 @@ TEST_F(CHAppSettingsTest, NumbersUseThePointWhateverTheLocale) {
     settings.SetValue("K:X", 2.5);
     double value = 0.0;
     const bool found = settings.GetValue("K:X", value);
-    std::setlocale(LC_NUMERIC, "C");
-    ::unsetenv("LOCPATH");
+    RestoreCLocale();
     EXPECT_TRUE(commaActive);
     EXPECT_EQ(ReadFile(), "Settings File v1\nK:X = 2.500000e+00\n");
     EXPECT_TRUE(found);
