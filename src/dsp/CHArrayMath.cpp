@@ -1,7 +1,7 @@
 #include "dsp/CHArrayMath.h"
 
-#include "dsp/CHAlignedBuffer.h"
 #include "core/CHCallGuard.h"
+#include "dsp/CHAlignedBuffer.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -46,6 +46,19 @@ template <typename T> void CopyPlain(const T* src, T* dst, int n, const char* na
         RequireInput(src);
         RequireInput(dst);
         if (n > 0) std::memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(T));
+    });
+}
+
+// Element-wise conversion dst[i] = convert(src[i]) in a loop the compiler vectorises.
+template <typename From, typename To, typename Convert>
+void CopyConverted(const From* src, To* dst, int n, Convert convert) {
+    CHCallGuard("CHArrayMath::CopyArray", [&] {
+        RequireInput(src);
+        RequireInput(dst);
+        const From* __restrict s = src;
+        To* __restrict d = dst;
+        for (int i = 0; i < n; ++i)
+            d[i] = convert(s[i]);
     });
 }
 
@@ -167,36 +180,15 @@ void CopyArray(const CHComplex* src, CHComplex* dst, int n) {
 }
 
 void CopyArray(const float* src, double* dst, int n) {
-    CHCallGuard("CHArrayMath::CopyArray", [&] {
-        RequireInput(src);
-        RequireInput(dst);
-        const float* __restrict s = src;
-        double* __restrict d = dst;
-        for (int i = 0; i < n; ++i)
-            d[i] = s[i];
-    });
+    CopyConverted(src, dst, n, [](float v) -> double { return v; });
 }
 
 void CopyArray(const float* src, CHComplex* dst, int n) {
-    CHCallGuard("CHArrayMath::CopyArray", [&] {
-        RequireInput(src);
-        RequireInput(dst);
-        const float* __restrict s = src;
-        CHComplex* __restrict d = dst;
-        for (int i = 0; i < n; ++i)
-            d[i] = {s[i], 0.0f};
-    });
+    CopyConverted(src, dst, n, [](float v) { return CHComplex(v, 0.0f); });
 }
 
 void CopyArray(const short* src, float* dst, int n) {
-    CHCallGuard("CHArrayMath::CopyArray", [&] {
-        RequireInput(src);
-        RequireInput(dst);
-        const short* __restrict s = src;
-        float* __restrict d = dst;
-        for (int i = 0; i < n; ++i)
-            d[i] = s[i];
-    });
+    CopyConverted(src, dst, n, [](short v) -> float { return v; });
 }
 
 void CopyArray(const float* re, const float* im, CHComplex* dst, int n) {
