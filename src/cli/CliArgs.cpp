@@ -10,10 +10,17 @@ double ParseEngineeringNumber(const std::string& text) {
     std::string digits = text;
     double scale = 1.0;
     switch (digits.back()) {
-    case 'k': scale = 1e3; break;
-    case 'M': scale = 1e6; break;
-    case 'G': scale = 1e9; break;
-    default: break;
+    case 'k':
+        scale = 1e3;
+        break;
+    case 'M':
+        scale = 1e6;
+        break;
+    case 'G':
+        scale = 1e9;
+        break;
+    default:
+        break;
     }
     if (scale != 1.0) digits.pop_back();
     char* end = nullptr;
@@ -81,8 +88,7 @@ int CliArgs::Integer(const std::string& option, int fallback) const {
     char* end = nullptr;
     errno = 0;
     const long number = std::strtol(value->c_str(), &end, 10);
-    if (value->empty() || *end != '\0' || errno == ERANGE || number < INT_MIN ||
-        number > INT_MAX)
+    if (value->empty() || *end != '\0' || errno == ERANGE || number < INT_MIN || number > INT_MAX)
         throw CliUsageError(option + ": not an integer: " + *value);
     return static_cast<int>(number);
 }

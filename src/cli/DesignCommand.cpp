@@ -2,9 +2,9 @@
 // accepted, for the transmitter and the receiver, then the save page's verification and save.
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
+#include "core/CHNumberText.h"
 #include "design/CHAD936XChainDesign.h"
 #include "design/CHAD936XSaveDesign.h"
-#include "core/CHNumberText.h"
 #include "plot/CHUnitCodes.h"
 
 #include <algorithm>

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
         return kExitUsage;
     } catch (const CHError& e) {
         std::fprintf(stderr, "%s\n", e.GetMessage().c_str());
-        if (verbose && e.HasCallStack()) std::fprintf(stderr, "Call stack:\n%s", e.GetCallStack().c_str());
+        if (verbose && e.HasCallStack())
+            std::fprintf(stderr, "Call stack:\n%s", e.GetCallStack().c_str());
         return kExitError;
     }
 }

@@ -1,9 +1,9 @@
 #include "core/CHAppSettings.h"
 
 #include "core/CHCLocaleScope.h"
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "core/CHFileUtils.h"
-#include "core/CHCallGuard.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "core/CHAppSettings.h"
 #include "core/CHAppType.h"
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "core/CWAppDirectories.h"
-#include "core/CHCallGuard.h"
 
 CHAppSettings& CWAppSettings::GetAppSettings() {
     static CHAppSettings settings;

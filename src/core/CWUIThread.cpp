@@ -1,9 +1,9 @@
 #include "core/CWUIThread.h"
 
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "core/CWGetSetData.h"
 #include "core/CWMainWindowLink.h"
-#include "core/CHCallGuard.h"
 
 #include <memory>
 #include <new>

@@ -1,9 +1,9 @@
 #include "dsp/CHCArray.h"
 
+#include "core/CHCallGuard.h"
 #include "dsp/CHAlignedBuffer.h"
 #include "dsp/CHArrayMath.h"
 #include "dsp/CHArrayResizing.h"
-#include "core/CHCallGuard.h"
 
 namespace {
 constexpr double kMagnitudeFloorDb = -200.0;

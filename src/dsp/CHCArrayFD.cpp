@@ -1,8 +1,8 @@
 #include "dsp/CHCArrayFD.h"
 
+#include "core/CHCallGuard.h"
 #include "dsp/CHAlignedBuffer.h"
 #include "dsp/CHArrayMath.h"
-#include "core/CHCallGuard.h"
 
 void CHCArrayFD::Set(const CHComplex* data, int count, double startHz, double incrementHz) {
     CHCallGuard("CHCArrayFD::Set", [&] {

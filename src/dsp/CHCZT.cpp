@@ -1,8 +1,8 @@
 #include "dsp/CHCZT.h"
 
+#include "core/CHCallGuard.h"
 #include "dsp/CHAlignedBuffer.h"
 #include "dsp/CHArrayMath.h"
-#include "core/CHCallGuard.h"
 
 #include <cmath>
 #include <cstddef>

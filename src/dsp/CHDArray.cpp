@@ -1,8 +1,8 @@
 #include "dsp/CHDArray.h"
 
+#include "core/CHCallGuard.h"
 #include "dsp/CHAlignedBuffer.h"
 #include "dsp/CHArrayResizing.h"
-#include "core/CHCallGuard.h"
 
 CHDArray::~CHDArray() {
     CHArrayMath::Free(m_data);

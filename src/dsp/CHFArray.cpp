@@ -1,8 +1,8 @@
 #include "dsp/CHFArray.h"
 
+#include "core/CHCallGuard.h"
 #include "dsp/CHAlignedBuffer.h"
 #include "dsp/CHArrayResizing.h"
-#include "core/CHCallGuard.h"
 
 CHFArray::~CHFArray() {
     CHArrayMath::Free(m_data);

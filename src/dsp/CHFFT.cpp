@@ -1,8 +1,8 @@
 #include "dsp/CHFFT.h"
 
+#include "core/CHCallGuard.h"
 #include "dsp/CHAlignedBuffer.h"
 #include "dsp/CHArrayMath.h"
-#include "core/CHCallGuard.h"
 
 #include <fftw3.h>
 
@@ -60,7 +60,8 @@ struct CHFFT::Plans {
             plan = fftwf_plan_dft_1d(1 << order, AsFftw(in), AsFftw(out),
                                      direction == kInverse ? FFTW_BACKWARD : FFTW_FORWARD,
                                      FFTW_ESTIMATE);
-            if (!plan) throw CHError(CHError::kMathLibrary, "Error initializing FFT routine.", nullptr);
+            if (!plan)
+                throw CHError(CHError::kMathLibrary, "Error initializing FFT routine.", nullptr);
         }
         return plan;
     }

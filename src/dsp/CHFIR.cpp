@@ -1,8 +1,8 @@
 #include "dsp/CHFIR.h"
 
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "dsp/CHArrayMath.h"
-#include "core/CHCallGuard.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "dsp/CHLowPassFIRDesign.h"
 
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "core/CHFileUtils.h"
-#include "core/CHCallGuard.h"
 #include "dsp/CHFIRCoeffFile.h"
 
 #include <climits>

@@ -1,8 +1,8 @@
 #include "dsp/CHLowPassFIRDesignBase.h"
 
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "dsp/CHArrayMath.h"
-#include "core/CHCallGuard.h"
 #include "dsp/CHTapResponse.h"
 
 #include <cmath>

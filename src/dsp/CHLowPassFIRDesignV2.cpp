@@ -1,8 +1,8 @@
 #include "dsp/CHLowPassFIRDesignV2.h"
 
+#include "core/CHCallGuard.h"
 #include "dsp/CHAlignedBuffer.h"
 #include "dsp/CHArrayMath.h"
-#include "core/CHCallGuard.h"
 
 void CHLowPassFIRDesignV2::CalcIntResponse(double startHz, double stopHz, int nFreqs,
                                            double passFreqHz, double stopFreqHz,

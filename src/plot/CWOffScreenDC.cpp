@@ -1,7 +1,7 @@
 #include "plot/CWOffScreenDC.h"
 
-#include "core/CHError.h"
 #include "core/CHCallGuard.h"
+#include "core/CHError.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,8 +1,8 @@
 #include "plot/CWPlot2D.h"
 
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "core/CWColors.h"
-#include "core/CHCallGuard.h"
 #include "dsp/CHDArray.h"
 #include "dsp/CHFArray.h"
 #include "plot/CWPlotText.h"

@@ -1,9 +1,9 @@
 // The data of the plot: bars, lines and symbols.
 #include "plot/CWPlot2D.h"
 
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "core/CWColors.h"
-#include "core/CHCallGuard.h"
 #include "dsp/CHDArray.h"
 #include "dsp/CHFArray.h"
 #include "plot/CWPainterStateGuard.h"

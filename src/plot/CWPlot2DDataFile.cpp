@@ -1,13 +1,13 @@
 // The plot data file: tab-separated text, one column per data set.
 #include "plot/CWPlot2D.h"
 
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "core/CHFileUtils.h"
-#include "core/CHCallGuard.h"
+#include "core/CHNumberText.h"
 #include "dsp/CHDArray.h"
 #include "dsp/CHFArray.h"
 #include "plot/CHAxisScale.h"
-#include "core/CHNumberText.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // titles, legend, notations and frame.
 #include "plot/CWPlot2D.h"
 
-#include "core/CHError.h"
 #include "core/CHCallGuard.h"
-#include "plot/CHAxisScale.h"
+#include "core/CHError.h"
 #include "core/CHNumberText.h"
+#include "plot/CHAxisScale.h"
 #include "plot/CWPainterStateGuard.h"
 #include "plot/CWPlotText.h"
 

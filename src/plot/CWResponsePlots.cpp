@@ -1,8 +1,8 @@
 #include "plot/CWResponsePlots.h"
 
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "dsp/CHCArrayFD.h"
-#include "core/CHCallGuard.h"
 #include "plot/CHAxisScale.h"
 #include "plot/CWGuiApplication.h"
 #include "plot/CWImageFile.h"

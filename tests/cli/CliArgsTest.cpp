@@ -9,7 +9,8 @@ TEST(CliArgs, EngineeringNumbers) {
         {"40M", 40e6}, {"30.72M", 30.72e6}, {"8.2e6", 8.2e6}, {"1.5k", 1500.0},
         {"2G", 2e9},   {"-74", -74.0},      {"0.01", 0.01},
     };
-    for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(ParseEngineeringNumber(text), value);
+    for (const auto& [text, value] : cases)
+        EXPECT_DOUBLE_EQ(ParseEngineeringNumber(text), value);
     for (const char* bad : {"", "M", "12x", "1.2.3", "nan", "inf", "1e999"})
         EXPECT_THROW(ParseEngineeringNumber(bad), CliUsageError) << bad;
 }

@@ -61,9 +61,8 @@ TEST(CHError, CallStackGrowsInnermostFirstThroughHandlers) {
         EXPECT_EQ(e.GetCode(), 0);
         EXPECT_STREQ(e.what(), "Bad thing.");
         EXPECT_EQ(e.GetCallStack(), "Inner::Throw\nMiddle::Handle\nOuter::Handle\n");
-        EXPECT_EQ(e.DialogLines(true),
-                  (Lines{"Bad thing.", " ", "Call stack:", "Inner::Throw", "Middle::Handle",
-                         "Outer::Handle", ""}));
+        EXPECT_EQ(e.DialogLines(true), (Lines{"Bad thing.", " ", "Call stack:", "Inner::Throw",
+                                              "Middle::Handle", "Outer::Handle", ""}));
     }
 }
 
@@ -77,9 +76,10 @@ TEST(CHError, DialogLinesSplitMessageAtEveryLineBreak) {
 class CHErrorFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("zirazar_error_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir =
+            std::filesystem::temp_directory_path() /
+            ("zirazar_error_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
         m_oldDir = std::filesystem::current_path();
         std::filesystem::current_path(m_dir);
