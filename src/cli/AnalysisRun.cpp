@@ -19,23 +19,41 @@ int GuessChipFamily(const std::string& path) {
 }
 
 void AnalysisRun::Run(const AnalysisSettings& settings) {
+    Read(settings);
+    Compute();
+}
+
+void AnalysisRun::Read(const AnalysisSettings& settings) {
     m_computed = false;
+    m_read = false;
     m_settings = settings;
-    const bool counted = !settings.autoNumFreqs;
     if (settings.chipFamily == AnalysisSettings::kAD936X) {
         m_ftrFile.SetFileName(settings.path.c_str());
         m_ftrFile.ReadFile();
         m_ftrFile.ParseFile();
+    } else if (settings.chipFamily == AnalysisSettings::kAD937X) {
+        m_txtFile.SetFileName(settings.path.c_str());
+        m_txtFile.ReadFile();
+        m_txtFile.ParseFile();
+    } else {
+        throw CHError("Unknown chip family.");
+    }
+    m_read = true;
+}
+
+void AnalysisRun::Compute() {
+    m_computed = false;
+    if (!m_read) throw CHError("Programming error: Read() must be called before Compute().");
+    const AnalysisSettings& settings = m_settings;
+    const bool counted = !settings.autoNumFreqs;
+    if (settings.chipFamily == AnalysisSettings::kAD936X) {
         m_ad936xResponse.SetConfig(m_ftrFile.GetConfig());
         if (settings.freqRange == 1 || settings.freqRange == 2)
             m_ad936xResponse.SetFreqRangeType(settings.freqRange);
         m_ad936xResponse.SetAutoNumFreqs(settings.autoNumFreqs);
         if (counted) m_ad936xResponse.SetNumFreqs(settings.numFreqs);
         m_ad936xResponse.Compute();
-    } else if (settings.chipFamily == AnalysisSettings::kAD937X) {
-        m_txtFile.SetFileName(settings.path.c_str());
-        m_txtFile.ReadFile();
-        m_txtFile.ParseFile();
+    } else {
         m_ad937xResponse.SetConfig(m_txtFile.GetConfig());
         if (settings.responseType == 1 || settings.responseType == 2)
             m_ad937xResponse.SetResponseType(settings.responseType);
@@ -44,8 +62,6 @@ void AnalysisRun::Run(const AnalysisSettings& settings) {
         m_ad937xResponse.SetAutoNumFreqs(settings.autoNumFreqs);
         if (counted) m_ad937xResponse.SetNumFreqs(settings.numFreqs);
         m_ad937xResponse.Compute();
-    } else {
-        throw CHError("Unknown chip family.");
     }
     m_computed = true;
 }

@@ -45,8 +45,13 @@ public:
     AnalysisRun(const AnalysisRun&) = delete;
     AnalysisRun& operator=(const AnalysisRun&) = delete;
 
-    // Throws CHError (file, parse and compute errors, "Unknown chip family.").
+    // Read, then Compute.
     void Run(const AnalysisSettings& settings);
+    // Reads and parses the file of the chosen family. Throws CHError (file and parse errors,
+    // "Unknown chip family.").
+    void Read(const AnalysisSettings& settings);
+    // Computes the responses of the file read last on the settings' grid. Throws CHError.
+    void Compute();
 
     // The responses the configuration computes, in the order tx analog, digital, total, rx
     // analog, digital, total (empty ones left out).
@@ -60,5 +65,6 @@ private:
     CHAD936XBBConfigResponse m_ad936xResponse;
     CHAD937XTxtFile m_txtFile;
     CHAD937XBBConfigResponse m_ad937xResponse;
+    bool m_read = false;
     bool m_computed = false;
 };

@@ -24,7 +24,7 @@ int Choice(const CliArgs& options, const std::string& option,
     if (!value) return fallback;
     for (std::size_t i = 0; i < choices.size(); ++i)
         if (*value == choices[i]) return static_cast<int>(i);
-    throw CliUsageError(option + ": unknown value " + *value);
+    throw CliUsageError(option + " " + *value + ": unknown value");
 }
 
 AnalysisSettings ReadSettings(const CliArgs& options) {
@@ -58,17 +58,27 @@ int RunAnalyzeCommand(const std::vector<std::string>& args) {
 #ifdef ZIRAZAR_WITH_RENDER
     const PlotRequest plots = ReadPlotRequest(options);
 #endif
+    const AnalysisSettings settings = ReadSettings(options);
     AnalysisRun run;
-    run.Run(ReadSettings(options));
+    run.Read(settings);
+    options.Checked({"--direction", "--range", "--points"}, [&] { run.Compute(); });
     const std::vector<AnalyzedResponse> responses = run.Responses();
 
-    const std::filesystem::path folder = options.Text("--out", ".");
+    // Nothing is written before the file is read and computed.
+    const std::string folder = options.Text("--out", ".");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder))
+        options.Fail({"--out"}, CHError("Cannot create the folder: " +
+                                            (error ? error.message() : "not a folder") + ".",
+                                        "RunAnalyzeCommand"));
     for (const AnalyzedResponse& response : responses)
-        WriteResponseTsv((folder / response.FileName()).string(), *response.points);
+        options.Checked({"--out"}, [&] {
+            WriteResponseTsv((std::filesystem::path(folder) / response.FileName()).string(),
+                             *response.points);
+        });
 #ifdef ZIRAZAR_WITH_RENDER
-    WriteRequestedPlots(plots, responses, folder.string());
+    options.Checked({"--out"}, [&] { WriteRequestedPlots(plots, responses, folder); });
 #endif
     for (const std::string& line : run.ConfigurationLines())
         std::printf("%s\n", line.c_str());

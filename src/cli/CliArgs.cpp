@@ -1,60 +1,21 @@
 #include "cli/CliArgs.h"
 
-#include <cerrno>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
-
-double ParseEngineeringNumber(const std::string& text) {
-    if (text.empty()) throw CliUsageError("empty number");
-    std::string digits = text;
-    double scale = 1.0;
-    switch (digits.back()) {
-    case 'k':
-        scale = 1e3;
-        break;
-    case 'M':
-        scale = 1e6;
-        break;
-    case 'G':
-        scale = 1e9;
-        break;
-    default:
-        break;
-    }
-    if (scale != 1.0) digits.pop_back();
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(digits.c_str(), &end);
-    if (digits.empty() || end != digits.c_str() + digits.size() || errno == ERANGE ||
-        !std::isfinite(value))
-        throw CliUsageError("not a number: " + text);
-    return value * scale;
-}
+#include "core/CHNumberText.h"
 
 CliArgs::CliArgs(const std::vector<std::string>& args, const std::set<std::string>& valuedOptions,
                  const std::set<std::string>& flags) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        if (word.size() < 2 || word[0] != '-' || ParseableAsNumber(word)) {
+        if (word.size() < 2 || word[0] != '-' || CHNumberText::ParseEngineering(word)) {
             m_positional.push_back(word);
         } else if (valuedOptions.count(word)) {
-            if (i + 1 >= args.size()) throw CliUsageError("missing value after " + word);
+            if (i + 1 >= args.size()) throw CliUsageError(word + ": missing value");
             m_values[word] = args[++i];
         } else if (flags.count(word)) {
             m_flags.insert(word);
         } else {
             throw CliUsageError("unknown option " + word);
         }
-    }
-}
-
-bool CliArgs::ParseableAsNumber(const std::string& word) {
-    try {
-        ParseEngineeringNumber(word);
-        return true;
-    } catch (const CliUsageError&) {
-        return false;
     }
 }
 
@@ -75,20 +36,32 @@ std::string CliArgs::Text(const std::string& option, const std::string& fallback
 double CliArgs::Number(const std::string& option, double fallback) const {
     const auto value = Value(option);
     if (!value) return fallback;
-    try {
-        return ParseEngineeringNumber(*value);
-    } catch (const CliUsageError& e) {
-        throw CliUsageError(option + ": " + e.what());
-    }
+    const auto number = CHNumberText::ParseEngineering(*value);
+    if (!number) throw CliUsageError(option + " " + *value + ": not a number");
+    return *number;
 }
 
 int CliArgs::Integer(const std::string& option, int fallback) const {
     const auto value = Value(option);
     if (!value) return fallback;
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(value->c_str(), &end, 10);
-    if (value->empty() || *end != '\0' || errno == ERANGE || number < INT_MIN || number > INT_MAX)
-        throw CliUsageError(option + ": not an integer: " + *value);
-    return static_cast<int>(number);
+    const auto number = CHNumberText::ParseInteger(*value);
+    if (!number) throw CliUsageError(option + " " + *value + ": not a whole number");
+    return *number;
+}
+
+std::string CliArgs::Given(std::initializer_list<std::string> names) const {
+    std::string given;
+    for (const std::string& name : names) {
+        const auto value = Value(name);
+        if (!value) continue;
+        if (!given.empty()) given += ' ';
+        given += name + " " + *value;
+    }
+    return given;
+}
+
+void CliArgs::Fail(std::initializer_list<std::string> names, const CHError& error) const {
+    const std::string given = Given(names);
+    if (given.empty()) throw error;
+    throw CliOptionError{given, error};
 }

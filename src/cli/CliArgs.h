@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/CHError.h"
+
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -8,15 +11,20 @@
 #include <vector>
 
 // A mistake in how the command was called: reported with the usage line and exit status 2.
+// The text starts with the option and its value where one is to blame ("--taps x: ...").
 struct CliUsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A number with an optional suffix k, M or G: "40M", "30.72M", "8.2e6". Throws CliUsageError.
-double ParseEngineeringNumber(const std::string& text);
+// A library error caused by the values of options: reported as "zirazar-cli COMMAND: OPTIONS:
+// message" with exit status 1, options as given ("--rate 10M --pass 8M").
+struct CliOptionError {
+    std::string options;
+    CHError error;
+};
 
 // Options of one subcommand: "--name value" for valued options, "--name" for flags, and the
-// remaining words as positional arguments.
+// remaining words as positional arguments. A word that reads as a number ("-74") is a value.
 class CliArgs {
 public:
     CliArgs(const std::vector<std::string>& args, const std::set<std::string>& valuedOptions,
@@ -25,13 +33,30 @@ public:
     bool Has(const std::string& option) const;
     std::optional<std::string> Value(const std::string& option) const;
     std::string Text(const std::string& option, const std::string& fallback) const;
+    // A number with an optional suffix k, M or G (CHNumberText::ParseEngineering).
     double Number(const std::string& option, double fallback) const;
     int Integer(const std::string& option, int fallback) const;
     const std::vector<std::string>& Positional() const { return m_positional; }
 
-private:
-    static bool ParseableAsNumber(const std::string& word);
+    // "--rate 10M --pass 8M": the options among names that were given, with their values, in
+    // the order of names; "" when none was given.
+    std::string Given(std::initializer_list<std::string> names) const;
 
+    // Throws error as a CliOptionError naming the given options among names, or as it is when
+    // none of them was given (the defaults are not to blame).
+    [[noreturn]] void Fail(std::initializer_list<std::string> names, const CHError& error) const;
+
+    // Runs body; a CHError leaving it goes to Fail.
+    template <typename Body>
+    decltype(auto) Checked(std::initializer_list<std::string> names, Body&& body) const {
+        try {
+            return std::forward<Body>(body)();
+        } catch (const CHError& e) {
+            Fail(names, e);
+        }
+    }
+
+private:
     std::map<std::string, std::string> m_values;
     std::set<std::string> m_flags;
     std::vector<std::string> m_positional;

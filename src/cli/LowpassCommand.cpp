@@ -2,6 +2,8 @@
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
 #include "cli/MagnitudeTsv.h"
+#include "core/CHNumberText.h"
+#include "dsp/CHFIRCoeffFile.h"
 #include "dsp/CHLowPassFIRDesign.h"
 
 #include <array>
@@ -25,17 +27,16 @@ constexpr std::array<const char*, 7> kFormatNames = {
 };
 constexpr int kDefaultFormat = 2;
 
-// A format number (checked by the designer) or one of kFormatNames.
+// A format number 0 ... 6 or one of kFormatNames.
 int ParseFormat(const CliArgs& args) {
     const auto text = args.Value("--format");
     if (!text) return kDefaultFormat;
     for (std::size_t i = 0; i < kFormatNames.size(); ++i)
         if (*text == kFormatNames[i]) return static_cast<int>(i);
-    try {
-        return args.Integer("--format", kDefaultFormat);
-    } catch (const CliUsageError&) {
-        throw CliUsageError("--format: unknown format " + *text);
-    }
+    const auto number = CHNumberText::ParseInteger(*text);
+    if (!number || *number < 0 || *number >= CHFIRCoeffFile::kNumFormats)
+        throw CliUsageError("--format " + *text + ": unknown format");
+    return *number;
 }
 
 } // namespace
@@ -58,17 +59,22 @@ int RunLowpassCommand(const std::vector<std::string>& arguments) {
     int numTaps = args.Integer("--taps", kDefaultTaps);
     const int format = ParseFormat(args);
 
-    if (args.Has("--estimate")) {
-        numTaps = CHLowPassFIRDesign::EstimateNumCoeffs(passHz, rippleDb, stopHz, attenDb, rateHz);
-        std::printf("Estimated taps: %d\n", numTaps);
-    }
+    // Every value is checked before anything is printed or written.
+    const std::initializer_list<std::string> bandOptions = {"--rate", "--pass", "--ripple",
+                                                            "--stop", "--atten"};
     CHLowPassFIRDesign designer;
-    designer.SetBands(passHz, rippleDb, stopHz, attenDb, rateHz);
+    args.Checked(bandOptions,
+                 [&] { designer.SetBands(passHz, rippleDb, stopHz, attenDb, rateHz); });
+    if (args.Has("--estimate"))
+        numTaps = args.Checked(bandOptions, [&] {
+            return CHLowPassFIRDesign::EstimateNumCoeffs(passHz, rippleDb, stopHz, attenDb, rateHz);
+        });
     designer.SetNumCoeffs(numTaps);
-    designer.Compute();
+    args.Checked({"--taps"}, [&] { designer.Compute(); });
     if (designer.GetCoeffs())
         designer.CalcResponse(0.0, rateHz * 0.5, kResponsePoints, passHz, stopHz, rateHz);
 
+    if (args.Has("--estimate")) std::printf("Estimated taps: %d\n", numTaps);
     std::printf("Taps: %d\n", designer.GetNumTaps());
     std::printf("Converged: %s (%d iterations)\n", designer.GetConverged() ? "yes" : "no",
                 designer.GetNumIterations());
@@ -78,8 +84,9 @@ int RunLowpassCommand(const std::vector<std::string>& arguments) {
                 static_cast<double>(designer.GetStopbandAtten()));
     std::fflush(stdout);
 
-    if (const auto path = args.Value("-o")) designer.SaveCoeffsToFile(*path, format);
+    if (const auto path = args.Value("-o"))
+        args.Checked({"-o"}, [&] { designer.SaveCoeffsToFile(*path, format); });
     if (const auto path = args.Value("--response"))
-        WriteMagnitudeTsv(*path, *designer.GetResponse());
+        args.Checked({"--response"}, [&] { WriteMagnitudeTsv(*path, *designer.GetResponse()); });
     return 0;
 }

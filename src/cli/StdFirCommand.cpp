@@ -37,31 +37,35 @@ int RunStdFirCommand(const std::vector<std::string>& arguments) {
     if (!args.Positional().empty())
         throw CliUsageError("unexpected argument " + args.Positional().front());
     const std::string type = args.Text("--type", "rc");
-    if (type != "rc" && type != "rrc") throw CliUsageError("--type: rc or rrc, not " + type);
+    if (type != "rc" && type != "rrc") throw CliUsageError("--type " + type + ": rc or rrc");
     const double rateHz = args.Number("--rate", kDefaultRateHz);
     const double symbolRateHz = args.Number("--symbol-rate", kDefaultSymbolRateHz);
     // The dialog reads the roll-off as a float.
     const float rollOff = static_cast<float>(args.Number("--rolloff", kDefaultRollOff));
     const int numTaps = args.Integer("--taps", kDefaultTaps);
 
+    // Every value is checked before anything is printed or written.
     CHFIR fir;
-    if (type == "rc")
-        fir.MakeRaisedCosineTaps(rateHz, symbolRateHz, rollOff, numTaps);
-    else
-        fir.MakeRootRaisedCosineTaps(rateHz, symbolRateHz, rollOff, numTaps);
-    fir.NormalizeTaps();
+    args.Checked({"--rate", "--symbol-rate", "--rolloff", "--taps"}, [&] {
+        if (type == "rc")
+            fir.MakeRaisedCosineTaps(rateHz, symbolRateHz, rollOff, numTaps);
+        else
+            fir.MakeRootRaisedCosineTaps(rateHz, symbolRateHz, rollOff, numTaps);
+        fir.NormalizeTaps();
+    });
     CHStdFIRResponse response;
-    if (fir.GetTaps()) response.Compute(&fir, 0.0, rateHz * 0.5, rateHz);
+    if (fir.GetTaps())
+        args.Checked({"--rate"}, [&] { response.Compute(&fir, 0.0, rateHz * 0.5, rateHz); });
 
     const std::string taps = TapLines(fir);
     if (const auto path = args.Value("-o")) {
         if (!CHFileUtils::ReplaceFileContents(*path, taps))
-            throw CHError("Error creating output file.", "RunStdFirCommand");
+            args.Fail({"-o"}, CHError("Error creating output file.", "RunStdFirCommand"));
     } else {
         std::fputs(taps.c_str(), stdout);
         std::fflush(stdout);
     }
     if (const auto path = args.Value("--response"))
-        WriteMagnitudeTsv(*path, *response.GetResponse());
+        args.Checked({"--response"}, [&] { WriteMagnitudeTsv(*path, *response.GetResponse()); });
     return 0;
 }

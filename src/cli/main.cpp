@@ -20,6 +20,13 @@ void PrintUsage(std::FILE* out) {
         std::fprintf(out, "       zirazar-cli %s\n", command.usage);
 }
 
+// The library's message, and with verbose its call stack.
+void PrintError(const CHError& error, bool verbose) {
+    std::fprintf(stderr, "%s\n", error.GetMessage().c_str());
+    if (verbose && error.HasCallStack())
+        std::fprintf(stderr, "Call stack:\n%s", error.GetCallStack().c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -51,10 +58,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zirazar-cli %s: %s\nusage: zirazar-cli %s\n", command->name, e.what(),
                      command->usage);
         return kExitUsage;
+    } catch (const CliOptionError& e) {
+        std::fprintf(stderr, "zirazar-cli %s: %s: ", command->name, e.options.c_str());
+        PrintError(e.error, verbose);
+        return kExitError;
     } catch (const CHError& e) {
-        std::fprintf(stderr, "%s\n", e.GetMessage().c_str());
-        if (verbose && e.HasCallStack())
-            std::fprintf(stderr, "Call stack:\n%s", e.GetCallStack().c_str());
+        PrintError(e, verbose);
         return kExitError;
     }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <system_error>
 
 namespace {
 
@@ -14,6 +16,30 @@ std::string Format(double value, std::chars_format format, int decimals) {
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format,
                                       std::clamp(decimals, 0, 17));
     return std::string(buffer.data(), result.ptr);
+}
+
+// The decimal exponent a suffix stands for; 0 for none.
+int SuffixExponent(char last) {
+    switch (last) {
+    case 'k':
+        return 3;
+    case 'M':
+        return 6;
+    case 'G':
+        return 9;
+    default:
+        return 0;
+    }
+}
+
+// A signed whole number filling text.
+template <typename Integer> std::optional<Integer> WholeNumber(std::string_view text) {
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+    Integer value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -28,6 +54,38 @@ std::string ScientificUpper(double value, int decimals) {
     std::string text = Format(value, std::chars_format::scientific, decimals);
     std::replace(text.begin(), text.end(), 'e', 'E');
     return text;
+}
+
+std::optional<double> ParseEngineering(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    const int suffixExponent = SuffixExponent(text.back());
+    if (suffixExponent != 0) text.remove_suffix(1);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+    // Mantissa and exponent apart, so that the suffix moves the exponent of the decimal text
+    // rather than multiplying a rounded value.
+    const std::size_t mark = text.find_first_of("eE");
+    const std::string_view mantissa = text.substr(0, mark);
+    long exponent = suffixExponent;
+    if (mark != std::string_view::npos) {
+        const auto written = WholeNumber<long>(text.substr(mark + 1));
+        if (!written) return std::nullopt;
+        exponent += *written;
+    }
+    // Only digits and one point: from_chars would also take "inf", "nan" and hexadecimal.
+    if (mantissa.empty() || mantissa.find_first_not_of("-0123456789.") != std::string_view::npos ||
+        mantissa.find('-', 1) != std::string_view::npos)
+        return std::nullopt;
+    const std::string decimal = std::string(mantissa) + "e" + std::to_string(exponent);
+    double value = 0.0;
+    const auto result = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+    if (result.ec != std::errc() || result.ptr != decimal.data() + decimal.size() ||
+        !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> ParseInteger(std::string_view text) {
+    return WholeNumber<int>(text);
 }
 
 } // namespace CHNumberText

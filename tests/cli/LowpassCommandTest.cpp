@@ -118,22 +118,47 @@ TEST_F(LowpassCommand, WritesTheResponseAsTabSeparatedColumns) {
 }
 
 TEST_F(LowpassCommand, ReportsErrorsAndCallingMistakes) {
-    CliRun run = RunCliIn(m_folder, "lowpass --pass 30M");
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.err,
-              std::vector<std::string>{
-                  "Invalid pass band frequency. Maximum allowed value is sample_rate / 2."});
-    run = RunCliIn(m_folder, "lowpass --format 7 -o taps.txt");
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.err, std::vector<std::string>{"Invalid save format for filter coefficients."});
-    EXPECT_NE(::access((m_folder + "/taps.txt").c_str(), F_OK), 0);
-    for (const char* mistake : {"lowpass --taps 64 --estimate", "lowpass --format bogus",
-                                "lowpass extra", "lowpass --taps x"}) {
-        run = RunCliIn(m_folder, mistake);
-        EXPECT_EQ(run.exitStatus, 2) << mistake;
-        ASSERT_FALSE(run.err.empty()) << mistake;
-        EXPECT_EQ(run.err.back().rfind("usage: zirazar-cli lowpass", 0), 0u) << mistake;
+    // Library errors name the options that took part, with their values; nothing is printed.
+    const std::pair<const char*, const char*> errors[] = {
+        {"lowpass --pass 30M",
+         "zirazar-cli lowpass: --pass 30M: Invalid pass band frequency. Maximum allowed value is "
+         "sample_rate / 2."},
+        {"lowpass --taps 0", "zirazar-cli lowpass: --taps 0: Invalid filter length."},
+        {"lowpass --rate 20M --stop 4M --estimate",
+         "zirazar-cli lowpass: --rate 20M --stop 4M: Invalid frequencies, pass band must be less "
+         "than stop band."},
+    };
+    for (const auto& [arguments, message] : errors) {
+        const CliRun run = RunCliIn(m_folder, arguments);
+        EXPECT_EQ(run.exitStatus, 1) << arguments;
+        EXPECT_EQ(run.err, std::vector<std::string>{message}) << arguments;
+        EXPECT_TRUE(run.out.empty()) << arguments;
     }
+    // A file that cannot be written is found when it is written, after the design.
+    const CliRun unwritable = RunCliIn(m_folder, "lowpass -o no/such/folder/taps.txt");
+    EXPECT_EQ(unwritable.exitStatus, 1);
+    EXPECT_EQ(unwritable.err, std::vector<std::string>{"zirazar-cli lowpass: -o "
+                                                       "no/such/folder/taps.txt: Error creating "
+                                                       "output file."});
+    // Calling mistakes are found before any work, even a format that -o would use later.
+    const std::pair<const char*, const char*> mistakes[] = {
+        {"lowpass --taps 64 --estimate",
+         "zirazar-cli lowpass: --taps and --estimate exclude each other"},
+        {"lowpass --format bogus", "zirazar-cli lowpass: --format bogus: unknown format"},
+        {"lowpass --format 7 -o taps.txt", "zirazar-cli lowpass: --format 7: unknown format"},
+        {"lowpass extra", "zirazar-cli lowpass: unexpected argument extra"},
+        {"lowpass --taps x", "zirazar-cli lowpass: --taps x: not a whole number"},
+        {"lowpass --rate 1e300G", "zirazar-cli lowpass: --rate 1e300G: not a number"},
+    };
+    for (const auto& [arguments, message] : mistakes) {
+        const CliRun run = RunCliIn(m_folder, arguments);
+        EXPECT_EQ(run.exitStatus, 2) << arguments;
+        EXPECT_TRUE(run.out.empty()) << arguments;
+        ASSERT_EQ(run.err.size(), 2u) << arguments;
+        EXPECT_EQ(run.err[0], message);
+        EXPECT_EQ(run.err[1].rfind("usage: zirazar-cli lowpass", 0), 0u) << arguments;
+    }
+    EXPECT_NE(::access((m_folder + "/taps.txt").c_str(), F_OK), 0);
 }
 
 } // namespace

@@ -76,10 +76,12 @@ TEST_F(StdFirCommand, WritesRootRaisedCosineTapsAndResponseToFiles) {
 TEST_F(StdFirCommand, ReportsErrorsAndCallingMistakes) {
     CliRun run = RunCliIn(m_folder, "stdfir --rate 0");
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.err, std::vector<std::string>{"Invalid start and stop frequencies."});
+    EXPECT_EQ(run.err, std::vector<std::string>{
+                           "zirazar-cli stdfir: --rate 0: Invalid start and stop frequencies."});
     run = RunCliIn(m_folder, "stdfir --taps 0");
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.err, std::vector<std::string>{"Invalid number of filter coefficients."});
+    EXPECT_EQ(run.err, std::vector<std::string>{
+                           "zirazar-cli stdfir: --taps 0: Invalid number of filter coefficients."});
     for (const char* mistake : {"stdfir --type sinc", "stdfir --rolloff x", "stdfir file"}) {
         run = RunCliIn(m_folder, mistake);
         EXPECT_EQ(run.exitStatus, 2) << mistake;
