@@ -4,35 +4,20 @@
 #include "cli/CliCommands.h"
 #include "core/CHNumberText.h"
 #include "design/CHAD936XChainDesign.h"
+#include "design/CHAD936XFieldText.h"
 #include "design/CHAD936XSaveDesign.h"
-#include "plot/CHUnitCodes.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
-constexpr int kMHzCode = 8; // the unit buttons of cutoff and band edges start at MHz
-
-// A value as a page field shows it (decimals in the unit its button picks for the value) and
-// the hertz the page reads back from that text.
-struct Shown {
-    std::string text;
-    double hz;
-};
-
-Shown AsShown(double hz, int decimals, int unitCode = kMHzCode) {
-    const int code = CHUnitCodes::SelectUnitForValue(unitCode, hz);
-    const double multiplier = CHUnitCodes::GetUnitMultiplier(code);
-    const std::string number = CHNumberText::Fixed(hz / multiplier, decimals);
-    return {number + " " + CHUnitCodes::FindByCode(code)->text,
-            std::strtod(number.c_str(), nullptr) * multiplier};
-}
-
 // The page's controls for one direction, from the command line.
 struct PageInput {
+    std::string prefix; // "--tx-" or "--rx-"
     double rateHz;
     std::optional<CHAD936XStageFactors> factors; // none: Suggest Digital
     std::optional<double> cutoffHz;              // none: Suggest Analog
@@ -41,13 +26,15 @@ struct PageInput {
     double rippleDb;
     double attenuationDb;
     std::optional<int> numCoeffs;
+
+    std::string Option(const char* name) const { return prefix + name; }
 };
 
 int FactorOption(const CliArgs& options, const std::string& name,
                  std::initializer_list<int> allowed, int initial) {
     const int value = options.Integer(name, initial);
     if (std::find(allowed.begin(), allowed.end(), value) == allowed.end())
-        throw CliUsageError(name + ": not a setting of this stage: " + std::to_string(value));
+        throw CliUsageError(name + " " + std::to_string(value) + ": not a setting of this stage");
     return value;
 }
 
@@ -58,6 +45,7 @@ std::optional<double> OptionalNumber(const CliArgs& options, const std::string& 
 
 PageInput ReadPageInput(const CliArgs& options, const std::string& prefix) {
     PageInput input;
+    input.prefix = prefix;
     input.rateHz = options.Number(prefix + "rate", 40e6);
     const char* stages[] = {"fir", "hb1", "hb2", "hb3"};
     if (std::any_of(std::begin(stages), std::end(stages),
@@ -73,65 +61,85 @@ PageInput ReadPageInput(const CliArgs& options, const std::string& prefix) {
     input.cutoffHz = OptionalNumber(options, prefix + "cutoff");
     input.passHz = OptionalNumber(options, prefix + "pass");
     input.stopHz = OptionalNumber(options, prefix + "stop");
-    const CHAD936XFIRSpec initial;
+    const CHAD936XFIRRequirements initial;
     input.rippleDb = options.Number(prefix + "ripple", initial.passRippleDb);
     input.attenuationDb = options.Number(prefix + "atten", initial.stopAttenDb);
     if (options.Has(prefix + "taps")) input.numCoeffs = options.Integer(prefix + "taps", 0);
     return input;
 }
 
-// Steps (2) to (8) of one design page, printing what the page shows.
-void DesignPage(CHAD936XChainDesign& page, const PageInput& input) {
-    const bool transmit = page.GetDirection() == CHAD936XDirection::Transmit;
-    std::printf("%s\n", transmit ? "Transmitter" : "Receiver");
+void Show(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+}
 
-    const CHAD936XStageFactors factors =
-        input.factors ? *input.factors
-                      : CHAD936XChainDesign::SuggestDigital(page.GetDirection(), input.rateHz);
-    const CHAD936XDigitalSummary digital = page.DisplayDigital(input.rateHz, factors);
-    const std::string converter = CHNumberText::Fixed(digital.converterRateHz / 1e6, 6);
-    std::printf("  %s sample rate = %s Msps%s\n", transmit ? "DAC" : "ADC", converter.c_str(),
-                digital.converterColor == CHAD936XDesignLimits::kRed ? " (out of range)" : "");
-    std::printf("  Max number of FIR coeffs = %d\n", digital.maxFIRTaps);
+// Steps (2) to (8) of one design page, printing what the page shows as it goes. A library
+// error names the options of the step that failed.
+void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs& options) {
+    using Field = CHAD936XFieldText;
+    const bool transmit = page.GetDirection() == CHAD936XDirection::Transmit;
+    Show(transmit ? "Transmitter" : "Receiver");
+
+    const auto [factors, digital] = options.Checked(
+        {input.Option("rate"), input.Option("fir"), input.Option("hb1"), input.Option("hb2"),
+         input.Option("hb3")},
+        [&] {
+            const CHAD936XStageFactors f =
+                input.factors
+                    ? *input.factors
+                    : CHAD936XChainDesign::SuggestDigital(page.GetDirection(), input.rateHz);
+            return std::make_pair(f, page.DisplayDigital(input.rateHz, f));
+        });
+    const Field converter =
+        Field::InUnit(digital.converterRateHz, Field::kRateDecimals, Field::kMsps);
+    Show(std::string("  ") + (transmit ? "DAC" : "ADC") + " sample rate = " + converter.text +
+         (digital.converterColor == CHAD936XDesignLimits::kRed ? " (out of range)" : ""));
+    Show("  Max number of FIR coeffs = " + std::to_string(digital.maxFIRTaps));
     // Without a fitting multiplier the PLL field stays empty and reads back as 0.
     double pllHz = 0.0;
     if (digital.bbPLLRateHz) {
-        const std::string pll = CHNumberText::Fixed(*digital.bbPLLRateHz / 1e6, 6);
-        pllHz = std::strtod(pll.c_str(), nullptr) * 1e6;
-        std::printf("  BB PLL rate = %s MHz\n", pll.c_str());
+        const Field pll = Field::InUnit(*digital.bbPLLRateHz, Field::kRateDecimals, Field::kMHz);
+        pllHz = pll.readBackHz;
+        Show("  BB PLL rate = " + pll.text);
     } else {
-        std::printf("  BB PLL rate: no multiple of the converter rate within 715 to 1430 MHz\n");
+        Show("  BB PLL rate: no multiple of the converter rate within 715 to 1430 MHz");
     }
 
-    const double converterHz = std::strtod(converter.c_str(), nullptr) * 1e6;
-    const Shown cutoff = AsShown(input.cutoffHz.value_or(CHAD936XChainDesign::SuggestAnalog(
-                                     page.GetDirection(), input.rateHz, converterHz)),
-                                 6);
-    std::printf("  Lowpass cutoff = %s\n", cutoff.text.c_str());
+    const Field cutoff =
+        Field::InSuitableUnit(input.cutoffHz.value_or(CHAD936XChainDesign::SuggestAnalog(
+                                  page.GetDirection(), input.rateHz, converter.readBackHz)),
+                              Field::kRateDecimals, Field::kMHz);
+    Show("  Lowpass cutoff = " + cutoff.text);
 
     const CHAD936XFIRSuggestion suggestion =
         CHAD936XChainDesign::SuggestFIR(input.rateHz, digital.maxFIRTaps);
-    const CHAD936XFIRSpec initial;
-    const Shown pass = AsShown(input.passHz.value_or(suggestion.passFreqHz), 3);
-    const Shown stop = AsShown(input.stopHz.value_or(suggestion.stopFreqHz), 3);
-    CHAD936XFIRSpec spec{
-        pass.hz, input.rippleDb, stop.hz, input.attenuationDb,
+    const CHAD936XFIRRequirements initial;
+    const Field pass = Field::InSuitableUnit(input.passHz.value_or(suggestion.passFreqHz),
+                                             Field::kBandEdgeDecimals, Field::kMHz);
+    const Field stop = Field::InSuitableUnit(input.stopHz.value_or(suggestion.stopFreqHz),
+                                             Field::kBandEdgeDecimals, Field::kMHz);
+    const CHAD936XFIRRequirements requirements{
+        pass.readBackHz, input.rippleDb, stop.readBackHz, input.attenuationDb,
         input.numCoeffs.value_or(suggestion.numCoeffs.value_or(initial.numCoeffs))};
-    std::printf("  FIR: %d coeffs, passband %s, stopband %s, ripple %s dB, attenuation %s dB\n",
-                spec.numCoeffs, pass.text.c_str(), stop.text.c_str(),
-                CHNumberText::Fixed(spec.passRippleDb, 3).c_str(),
-                CHNumberText::Fixed(spec.stopAttenDb, 2).c_str());
-    const CHAD936XFIRResult fir = page.CreateFIR(input.rateHz, factors.fir, spec);
+    Show("  FIR: " + std::to_string(requirements.numCoeffs) + " coeffs, passband " + pass.text +
+         ", stopband " + stop.text + ", ripple " +
+         CHNumberText::Fixed(requirements.passRippleDb, 3) + " dB, attenuation " +
+         CHNumberText::Fixed(requirements.stopAttenDb, 2) + " dB");
+    const CHAD936XFIRResult fir =
+        options.Checked({input.Option("pass"), input.Option("stop"), input.Option("ripple"),
+                         input.Option("atten"), input.Option("taps")},
+                        [&] { return page.CreateFIR(input.rateHz, factors.fir, requirements); });
     if (!fir.converged)
-        std::printf("  Design failed to converge in %d iterations.\n", fir.iterations);
+        Show("  Design failed to converge in " + std::to_string(fir.iterations) + " iterations.");
     if (fir.hasResponse) {
-        std::printf("  Achieved passband ripple (+/-) = %s dB\n",
-                    CHNumberText::Fixed(fir.achievedRippleDb, 5).c_str());
-        std::printf("  Achieved stopband atten = %s dB\n",
-                    CHNumberText::Fixed(fir.achievedAttenuationDb, 2).c_str());
+        Show("  Achieved passband ripple (+/-) = " + CHNumberText::Fixed(fir.achievedRippleDb, 5) +
+             " dB");
+        Show("  Achieved stopband atten = " + CHNumberText::Fixed(fir.achievedAttenuationDb, 2) +
+             " dB");
     }
-    page.DisplayTotal(input.rateHz, factors, pllHz, cutoff.hz, CHAD936XResponseRange::BasebandRate,
-                      pass.hz);
+    options.Checked({input.Option("cutoff"), input.Option("pass")}, [&] {
+        page.DisplayTotal(input.rateHz, factors, pllHz, cutoff.readBackHz,
+                          CHAD936XResponseRange::BasebandRate, pass.readBackHz);
+    });
 }
 
 } // namespace
@@ -149,8 +157,8 @@ int RunDesignCommand(const std::vector<std::string>& args) {
 
     CHAD936XChainDesign transmitter(CHAD936XDirection::Transmit);
     CHAD936XChainDesign receiver(CHAD936XDirection::Receive);
-    DesignPage(transmitter, txInput);
-    DesignPage(receiver, rxInput);
+    DesignPage(transmitter, txInput, options);
+    DesignPage(receiver, rxInput, options);
 
     CHAD936XSaveDesign save;
     const CHAD936XVerification verification =
@@ -161,7 +169,7 @@ int RunDesignCommand(const std::vector<std::string>& args) {
     }
     std::printf("%s\n", verification.message.c_str());
     const std::string path = options.Text("-o", "zirazar.ftr");
-    save.SaveToFile(path);
+    options.Checked({"-o"}, [&] { save.SaveToFile(path); });
     std::printf("Wrote %s\n", path.c_str());
     return 0;
 }

@@ -192,21 +192,21 @@ CHAD936XFIRSuggestion CHAD936XChainDesign::SuggestFIR(double rateHz,
 }
 
 CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, int firFactor,
-                                                 const CHAD936XFIRSpec& spec) {
-    m_passbandEdgeHz = spec.passFreqHz;
+                                                 const CHAD936XFIRRequirements& requirements) {
+    m_passbandEdgeHz = requirements.passFreqHz;
     // A bypassed FIR and one at ratio 1 are both designed at the baseband rate.
     const double sampleRateHz = StageFactor(firFactor) * rateHz;
-    m_designer.SetBands(spec.passFreqHz, spec.passRippleDb, spec.stopFreqHz, spec.stopAttenDb,
+    m_designer.SetBands(requirements.passFreqHz, requirements.passRippleDb, requirements.stopFreqHz, requirements.stopAttenDb,
                         sampleRateHz);
-    m_designer.SetNumCoeffs(spec.numCoeffs);
+    m_designer.SetNumCoeffs(requirements.numCoeffs);
     m_designer.Compute();
 
     CHAD936XFIRResult result;
     result.converged = m_designer.GetConverged();
     result.iterations = m_designer.GetNumIterations();
     if (m_designer.GetIntCoeffs()) {
-        m_designer.CalcIntResponse(0.0, sampleRateHz / 2.0, kFIRResponsePoints, spec.passFreqHz,
-                                   spec.stopFreqHz, sampleRateHz);
+        m_designer.CalcIntResponse(0.0, sampleRateHz / 2.0, kFIRResponsePoints, requirements.passFreqHz,
+                                   requirements.stopFreqHz, sampleRateHz);
         result.hasResponse = true;
         result.achievedRippleDb = m_designer.GetPassbandRipple();
         result.achievedAttenuationDb = m_designer.GetStopbandAtten();

@@ -44,7 +44,7 @@ struct CHAD936XFIRSuggestion {
 };
 
 // The FIR requirements of Create FIR.
-struct CHAD936XFIRSpec {
+struct CHAD936XFIRRequirements {
     double passFreqHz = 16e6;
     double passRippleDb = 0.01; // +/-
     double stopFreqHz = 24e6;
@@ -109,7 +109,7 @@ public:
     // (7) Designs the FIR at firFactor (factor field 0, 1, 2 or 4) times rateHz and measures its
     // 16-bit response from 0 to half that rate at 1001 points (GetFIRDesigner().GetResponse()).
     // Not converging is reported in the result, not thrown.
-    CHAD936XFIRResult CreateFIR(double rateHz, int firFactor, const CHAD936XFIRSpec& spec);
+    CHAD936XFIRResult CreateFIR(double rateHz, int firFactor, const CHAD936XFIRRequirements& requirements);
 
     // (8) The complete direction: rates and factors as in DisplayDigital, the PLL rate as shown
     // (Hz), the designed taps (when there are any) with a gain of -6 dB, the cutoff; computed

@@ -88,11 +88,17 @@ TEST_F(DesignCommand, StageOptionsReplaceTheSuggestion) {
     // Given stages skip the suggestion, which would fail at this rate.
     const CliRun fast = Design("--tx-rate 400M --tx-fir 1 --tx-hb1 0 --tx-hb2 0 --tx-hb3 0");
     EXPECT_EQ(fast.out.at(1), "  DAC sample rate = 400.000000 Msps (out of range)");
-    EXPECT_EQ(Design("--tx-rate 400M").err.at(0), "Unable to suggest a digital configuration.");
+    EXPECT_EQ(Design("--tx-rate 400M").err.at(0),
+              "zirazar-cli design: --tx-rate 400M: Unable to suggest a digital configuration.");
+    EXPECT_EQ(Design("--rx-taps 0").err.at(0),
+              "zirazar-cli design: --rx-taps 0: Invalid filter length.");
 
     EXPECT_EQ(Design("--tx-hb3 4").exitStatus, 2);
     EXPECT_EQ(Design("--rx-fir 3").exitStatus, 2);
-    EXPECT_EQ(Design("--tx-rate fast").exitStatus, 2);
+    const CliRun fastText = Design("--tx-rate fast");
+    EXPECT_EQ(fastText.exitStatus, 2);
+    EXPECT_EQ(fastText.err.at(0), "zirazar-cli design: --tx-rate fast: not a number");
+    EXPECT_TRUE(fastText.out.empty());
     EXPECT_EQ(Design("extra").exitStatus, 2);
 }
 

@@ -172,7 +172,7 @@ TEST(CHAD936XChainDesign, SuggestFIRCapsTheTapsAt64) {
 TEST(CHAD936XChainDesign, CreateFIRDesignsAtTheFIRRate) {
     CHAD936XChainDesign page(Direction::Transmit);
     EXPECT_EQ(page.GetPassbandEdge(), 0.0);
-    const CHAD936XFIRResult result = page.CreateFIR(40e6, 2, CHAD936XFIRSpec{});
+    const CHAD936XFIRResult result = page.CreateFIR(40e6, 2, CHAD936XFIRRequirements{});
     EXPECT_TRUE(result.converged);
     EXPECT_TRUE(result.hasResponse);
     EXPECT_EQ(page.GetPassbandEdge(), 16e6);
@@ -187,7 +187,7 @@ TEST(CHAD936XChainDesign, CreateFIRDesignsAtTheFIRRate) {
 
     // A bypassed FIR is designed at the baseband rate: 24 MHz is then above half of it.
     try {
-        page.CreateFIR(40e6, 0, CHAD936XFIRSpec{});
+        page.CreateFIR(40e6, 0, CHAD936XFIRRequirements{});
         ADD_FAILURE();
     } catch (const CHError& e) {
         EXPECT_EQ(e.GetMessage(),
@@ -204,7 +204,7 @@ TEST(CHAD936XChainDesign, DisplayTotalBuildsTheCompleteDirection) {
     EXPECT_EQ(page.GetResponse().GetRxTotalResponse().GetNumPoints(), 401);
     EXPECT_DOUBLE_EQ(page.GetResponse().GetRxTotalResponse().GetFreqIncrement() * 400, 16e6);
 
-    page.CreateFIR(40e6, 2, CHAD936XFIRSpec{});
+    page.CreateFIR(40e6, 2, CHAD936XFIRRequirements{});
     const struct {
         CHAD936XResponseRange range;
         int points;

@@ -20,13 +20,13 @@ void DesignWithSuggestions(CHAD936XChainDesign& page, double rateHz) {
     const double cutoffHz =
         CHAD936XChainDesign::SuggestAnalog(page.GetDirection(), rateHz, digital.converterRateHz);
     const CHAD936XFIRSuggestion fir = CHAD936XChainDesign::SuggestFIR(rateHz, digital.maxFIRTaps);
-    CHAD936XFIRSpec spec;
-    spec.passFreqHz = fir.passFreqHz;
-    spec.stopFreqHz = fir.stopFreqHz;
-    spec.numCoeffs = *fir.numCoeffs;
-    page.CreateFIR(rateHz, factors.fir, spec);
+    CHAD936XFIRRequirements requirements;
+    requirements.passFreqHz = fir.passFreqHz;
+    requirements.stopFreqHz = fir.stopFreqHz;
+    requirements.numCoeffs = *fir.numCoeffs;
+    page.CreateFIR(rateHz, factors.fir, requirements);
     page.DisplayTotal(rateHz, factors, digital.bbPLLRateHz.value_or(0), cutoffHz,
-                      CHAD936XResponseRange::BasebandRate, spec.passFreqHz);
+                      CHAD936XResponseRange::BasebandRate, requirements.passFreqHz);
 }
 
 class SaveDesign : public ::testing::Test {

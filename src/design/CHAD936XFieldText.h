@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// What a design page's edit field and unit button show for a value, and the value the page
+// reads back from that text. The next step of the page works on the value read back, so every
+// front end (desktop page, command line, tests) must round the same way.
+struct CHAD936XFieldText {
+    // Unit codes of the page's fields (CHUnitCodes).
+    static constexpr int kMHz = 8;   // cutoff, band edges and the PLL rate
+    static constexpr int kMsps = 12; // converter rate
+    // Decimals of the fields.
+    static constexpr int kRateDecimals = 6;     // PLL and converter rates, analog cutoff
+    static constexpr int kBandEdgeDecimals = 3; // FIR pass and stop frequencies
+
+    std::string number;      // the edit text, "%.*f" in the C locale
+    int unitCode = 0;        // the unit button's code
+    std::string text;        // number, a blank and the unit: "15.833333 MHz"
+    double readBackHz = 0.0; // number x the unit's multiplier
+
+    // valueHz with decimals in the unit of unitCode (a code outside the table counts as 1).
+    static CHAD936XFieldText InUnit(double valueHz, int decimals, int unitCode);
+    // valueHz with decimals in the unit of unitCode's family that suits it, as the unit button
+    // picks one when the page sets a value (kHz below 1 MHz, GHz from 1 GHz, ...).
+    static CHAD936XFieldText InSuitableUnit(double valueHz, int decimals, int unitCode);
+};
