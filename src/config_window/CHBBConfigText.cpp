@@ -2,6 +2,7 @@
 
 #include "core/CHFileUtils.h"
 #include "core/CHNumberText.h"
+#include "models/ad936x/CHAD936XLimits.h"
 
 #include <algorithm>
 #include <array>
@@ -45,29 +46,17 @@ std::string StageText(const StageTexts& stage, int value, int tapCount = 0) {
     return std::string(text, static_cast<std::size_t>(length));
 }
 
-// Limits in hertz; a value within 1 Hz of a limit counts as inside.
-struct RangeHz {
-    double low;
-    double high;
-};
+using CHAD936XLimits::AnalogSection;
+using CHAD936XLimits::RangeHz;
 
 bool IsOutside(double valueHz, RangeHz range) {
-    return valueHz < range.low - 1.0 || valueHz > range.high + 1.0;
+    return !CHAD936XLimits::WithinLimits(valueHz, range);
 }
 
-constexpr RangeHz kPLLRange{715e6, 1430e6};
-constexpr RangeHz kSampleRateRange{520833.3333333333, 61.44e6};
-constexpr RangeHz kDACRange{25e6, 320e6};
-constexpr RangeHz kADCRange{25e6, 640e6};
-// Analog cutoffs: the cutoff times each scale must lie within the range that follows it.
-constexpr double kTxThirdOrderScale = 1.6;
-constexpr RangeHz kTxThirdOrderRange{625e3, 32e6};
-constexpr double kTxFirstOrderScale = 5.0;
-constexpr RangeHz kTxFirstOrderRange{2.7e6, 100e6};
-constexpr double kRxThirdOrderScale = 1.4;
-constexpr RangeHz kRxThirdOrderRange{200e3, 39.2e6};
-constexpr double kRxFirstOrderScale = 2.5;
-constexpr RangeHz kRxFirstOrderRange{1e6, 70e6};
+// The cutoff times each section's scale must lie within the section's corner range.
+bool IsOutside(double cutoffHz, const AnalogSection& section) {
+    return IsOutside(section.scale * cutoffHz, section.cornerRange);
+}
 
 CHBBConfigTextLine RateLine(int line, const char* label, std::uint32_t rateHz, const char* unit,
                             RangeHz limits) {
@@ -77,13 +66,11 @@ CHBBConfigTextLine RateLine(int line, const char* label, std::uint32_t rateHz, c
 }
 
 CHBBConfigTextLine CutoffLine(int line, const char* label, std::uint32_t bandwidthHz,
-                              double thirdOrderScale, RangeHz thirdOrderRange,
-                              double firstOrderScale, RangeHz firstOrderRange) {
+                              const AnalogSection& thirdOrder, const AnalogSection& firstOrder) {
     const double cutoffHz = bandwidthHz / 2.0;
     return {line, CHBBConfigText::kRateX,
             std::string(label) + " = " + CHNumberText::Fixed(cutoffHz / 1e6, 6) + " MHz",
-            IsOutside(thirdOrderScale * cutoffHz, thirdOrderRange) ||
-                IsOutside(firstOrderScale * cutoffHz, firstOrderRange)};
+            IsOutside(cutoffHz, thirdOrder) || IsOutside(cutoffHz, firstOrder)};
 }
 
 CHBBConfigTextLine StageLine(int line, std::string text) {
@@ -93,24 +80,23 @@ CHBBConfigTextLine StageLine(int line, std::string text) {
 } // namespace
 
 std::vector<CHBBConfigTextLine> CHBBConfigText::AD936XLines(const CHAD936XBBConfig& c) {
+    namespace L = CHAD936XLimits;
     return {
-        RateLine(0, "Baseband PLL", c.BBPLLRate, "MHz", kPLLRange),
-        RateLine(2, "Tx input", c.TxInputRate, "Msps", kSampleRateRange),
+        RateLine(0, "Baseband PLL", c.BBPLLRate, "MHz", L::kBBPLL),
+        RateLine(2, "Tx input", c.TxInputRate, "Msps", L::kBasebandRate),
         StageLine(3, StageText(kTxFIR, c.TxFIRFactor, c.TxFIRTapCount)),
         StageLine(4, StageText(kTxHB1, c.TxHB1Factor)),
         StageLine(5, StageText(kTxHB2, c.TxHB2Factor)),
         StageLine(6, StageText(kTxHB3, c.TxHB3Factor)),
-        RateLine(7, "Tx DAC", c.DACRate, "Msps", kDACRange),
-        CutoffLine(8, "Tx analog cutoff", c.TxBandwidth, kTxThirdOrderScale, kTxThirdOrderRange,
-                   kTxFirstOrderScale, kTxFirstOrderRange),
-        CutoffLine(10, "Rx analog cutoff", c.RxBandwidth, kRxThirdOrderScale, kRxThirdOrderRange,
-                   kRxFirstOrderScale, kRxFirstOrderRange),
-        RateLine(11, "Rx ADC", c.ADCRate, "Msps", kADCRange),
+        RateLine(7, "Tx DAC", c.DACRate, "Msps", L::kDAC),
+        CutoffLine(8, "Tx analog cutoff", c.TxBandwidth, L::kTxThirdOrder, L::kTxFirstOrder),
+        CutoffLine(10, "Rx analog cutoff", c.RxBandwidth, L::kRxThirdOrder, L::kRxFirstOrder),
+        RateLine(11, "Rx ADC", c.ADCRate, "Msps", L::kADC),
         StageLine(12, StageText(kRxHB3, c.RxHB3Factor)),
         StageLine(13, StageText(kRxHB2, c.RxHB2Factor)),
         StageLine(14, StageText(kRxHB1, c.RxHB1Factor)),
         StageLine(15, StageText(kRxFIR, c.RxFIRFactor, c.RxFIRTapCount)),
-        RateLine(16, "Rx output", c.RxOutputRate, "Msps", kSampleRateRange),
+        RateLine(16, "Rx output", c.RxOutputRate, "Msps", L::kBasebandRate),
     };
 }
 

@@ -102,12 +102,12 @@ CHAD936XChainDesign::CHAD936XChainDesign(CHAD936XDirection direction) : m_direct
 
 CHAD936XStageFactors CHAD936XChainDesign::SuggestDigital(CHAD936XDirection direction,
                                                          double rateHz) {
-    const double maxHz = CHAD936XDesignLimits::ConverterMaxHz(direction);
+    const double maxHz = CHAD936XDesignLimits::ConverterRange(direction).high;
     CHAD936XStageFactors f{2, 2, 2, 3};
     // Spend the by-3 stage first, then drop half-bands from the converter side inward.
     while (rateHz * StageFactor(f.fir) * StageFactor(f.hb1) * StageFactor(f.hb2) *
                StageFactor(f.hb3) >
-           maxHz + CHAD936XDesignLimits::kToleranceHz) {
+           maxHz + CHAD936XLimits::kToleranceHz) {
         if (f.hb3 == 3)
             f.hb3 = 2;
         else if (f.hb3 == 2)
@@ -196,8 +196,8 @@ CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, int firFactor,
     m_passbandEdgeHz = requirements.passFreqHz;
     // A bypassed FIR and one at ratio 1 are both designed at the baseband rate.
     const double sampleRateHz = StageFactor(firFactor) * rateHz;
-    m_designer.SetBands(requirements.passFreqHz, requirements.passRippleDb, requirements.stopFreqHz, requirements.stopAttenDb,
-                        sampleRateHz);
+    m_designer.SetBands(requirements.passFreqHz, requirements.passRippleDb, requirements.stopFreqHz,
+                        requirements.stopAttenDb, sampleRateHz);
     m_designer.SetNumCoeffs(requirements.numCoeffs);
     m_designer.Compute();
 
@@ -205,8 +205,8 @@ CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, int firFactor,
     result.converged = m_designer.GetConverged();
     result.iterations = m_designer.GetNumIterations();
     if (m_designer.GetIntCoeffs()) {
-        m_designer.CalcIntResponse(0.0, sampleRateHz / 2.0, kFIRResponsePoints, requirements.passFreqHz,
-                                   requirements.stopFreqHz, sampleRateHz);
+        m_designer.CalcIntResponse(0.0, sampleRateHz / 2.0, kFIRResponsePoints,
+                                   requirements.passFreqHz, requirements.stopFreqHz, sampleRateHz);
         result.hasResponse = true;
         result.achievedRippleDb = m_designer.GetPassbandRipple();
         result.achievedAttenuationDb = m_designer.GetStopbandAtten();

@@ -1,7 +1,7 @@
 #include "design/CHAD936XDesignCheck.h"
 
 #include "core/CHError.h"
-#include "design/CHAD936XDesignLimits.h"
+#include "models/ad936x/CHAD936XLimits.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -27,25 +27,26 @@ CHAD936XVerification Failure(std::string message) {
 namespace CHAD936XDesignCheck {
 
 CHAD936XVerification Verify(const CHAD936XBBConfig* tx, const CHAD936XBBConfig* rx) {
-    using CHAD936XDesignLimits::WithinLimits;
+    using CHAD936XLimits::WithinLimits;
+    namespace L = CHAD936XLimits;
     if (!tx || !tx->TxValid || !tx->TxAnalogValid || !tx->TxDigitalValid)
         throw CHError("Invalid transmitter configuration. Did you finish the transmitter design?");
     if (!rx || !rx->RxValid || !rx->RxAnalogValid || !rx->RxDigitalValid)
         throw CHError("Invalid receiver configuration. Did you finish the receiver design?");
 
-    if (!WithinLimits(tx->TxBandwidth, 0.2e6, 40e6))
+    if (!WithinLimits(tx->TxBandwidth, L::kTxBandwidth))
         return Failure(Format("The transmit bandwidth is out of range.\nTransmit BW = %.6lf "
                               "MHz\nLimits are 0.2 to 40 MHz.",
                               tx->TxBandwidth / 1e6));
-    if (!WithinLimits(rx->RxBandwidth, 0.2e6, 56e6))
+    if (!WithinLimits(rx->RxBandwidth, L::kRxBandwidth))
         return Failure(Format("The receiver bandwidth is out of range.\nReceiver BW = %.6lf "
                               "MHz\nLimits are 0.2 to 56 MHz.",
                               rx->RxBandwidth / 1e6));
-    if (!WithinLimits(tx->DACRate, CHAD936XDesignLimits::kConverterMinHz, 320e6))
+    if (!WithinLimits(tx->DACRate, L::kDAC))
         return Failure(Format("The DAC sample rate is out of range.\nDAC sample rate = %.6lf "
                               "Msps\nLimits are 25 to 320 Msps.",
                               tx->DACRate / 1e6));
-    if (!WithinLimits(rx->ADCRate, CHAD936XDesignLimits::kConverterMinHz, 640e6))
+    if (!WithinLimits(rx->ADCRate, L::kADC))
         return Failure(Format("The ADC sample rate is out of range.\nADC sample rate = %.6lf "
                               "Msps\nLimits are 25 to 640 Msps.",
                               rx->ADCRate / 1e6));

@@ -4,17 +4,12 @@
 
 namespace CHAD936XDesignLimits {
 
-bool WithinLimits(double valueHz, double lowHz, double highHz) {
-    return valueHz >= lowHz - kToleranceHz && valueHz <= highHz + kToleranceHz;
-}
-
-double ConverterMaxHz(CHAD936XDirection direction) {
-    return direction == CHAD936XDirection::Transmit ? 320e6 : 640e6;
+CHAD936XLimits::RangeHz ConverterRange(CHAD936XDirection direction) {
+    return direction == CHAD936XDirection::Transmit ? CHAD936XLimits::kDAC : CHAD936XLimits::kADC;
 }
 
 int ConverterRateColor(CHAD936XDirection direction, std::uint32_t converterRateHz) {
-    return WithinLimits(converterRateHz, kConverterMinHz, ConverterMaxHz(direction)) ? kBlack
-                                                                                     : kRed;
+    return CHAD936XLimits::WithinLimits(converterRateHz, ConverterRange(direction)) ? kBlack : kRed;
 }
 
 int MaxFIRTaps(CHAD936XDirection direction, int firFactor, std::uint32_t converterRateHz,
@@ -29,14 +24,17 @@ int MaxFIRTaps(CHAD936XDirection direction, int firFactor, std::uint32_t convert
 std::optional<std::uint32_t> FindBBPLLRate(std::uint32_t converterRateHz) {
     for (int multiplier = 64; multiplier >= 1; multiplier /= 2) {
         const double pllHz = double(multiplier) * converterRateHz;
-        if (WithinLimits(pllHz, kBBPLLMinHz, kBBPLLMaxHz)) return static_cast<std::uint32_t>(pllHz);
+        if (CHAD936XLimits::WithinLimits(pllHz, CHAD936XLimits::kBBPLL))
+            return static_cast<std::uint32_t>(pllHz);
     }
     return std::nullopt;
 }
 
 AnalogLimits Analog(CHAD936XDirection direction) {
-    if (direction == CHAD936XDirection::Transmit) return {1.6, 625e3, 32e6};
-    return {1.4, 200e3, 39.2e6};
+    const CHAD936XLimits::AnalogSection& thirdOrder = direction == CHAD936XDirection::Transmit
+                                                          ? CHAD936XLimits::kTxThirdOrder
+                                                          : CHAD936XLimits::kRxThirdOrder;
+    return {thirdOrder.scale, thirdOrder.cornerRange.low, thirdOrder.cornerRange.high};
 }
 
 } // namespace CHAD936XDesignLimits

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/ad936x/CHAD936XLimits.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -8,24 +10,16 @@
 // rate" is the transmit input rate or the receive output rate, the "converter" the DAC or ADC.
 enum class CHAD936XDirection { Transmit, Receive };
 
-// The AD936x limits the design pages and the verification apply. A value within 1 Hz of a limit
-// counts as inside it.
+// What the design pages derive from the AD936x limits (CHAD936XLimits) for one direction.
 namespace CHAD936XDesignLimits {
 
-inline constexpr double kToleranceHz = 1.0;
-inline constexpr double kConverterMinHz = 25e6;
-inline constexpr double kBBPLLMinHz = 715e6;
-inline constexpr double kBBPLLMaxHz = 1430e6;
 inline constexpr int kBlack = 0; // CWColors numbers
 inline constexpr int kRed = 3;
 
-// lowHz - 1 <= valueHz <= highHz + 1.
-bool WithinLimits(double valueHz, double lowHz, double highHz);
+// The DAC range for the transmitter, the ADC range for the receiver.
+CHAD936XLimits::RangeHz ConverterRange(CHAD936XDirection direction);
 
-// 320 MHz for the DAC, 640 MHz for the ADC.
-double ConverterMaxHz(CHAD936XDirection direction);
-
-// kBlack when the converter rate is within 25 MHz ... ConverterMaxHz, else kRed.
+// kBlack when the converter rate is within ConverterRange, else kRed.
 int ConverterRateColor(CHAD936XDirection direction, std::uint32_t converterRateHz);
 
 // 16 taps per converter sample of each baseband sample, at most 128; a transmit FIR that does

@@ -2,6 +2,7 @@
 
 #include "core/CHError.h"
 #include "dsp/CHArrayMath.h"
+#include "models/ad936x/CHAD936XLimits.h"
 #include "models/ad936x/CHAD936XStageTables.h"
 #include "models/ad936x/CHChainResponseBlocks.h"
 
@@ -109,17 +110,19 @@ void CHAD936XBBConfigResponse::Compute() {
         WorkArrays work(count);
         const CHAD936XBBConfig& c = *m_config;
         namespace T = CHAD936XStageTables;
+        namespace L = CHAD936XLimits;
 
         if (c.TxValid) {
-            Chain tx{TopFrequency(m_freqRangeType, c.DACRate, c.TxInputRate, m_customMaxFreqHz),
-                     c.TxAnalogValid,
-                     c.TxDigitalValid,
-                     c.TxBandwidth != 0 ? 1.6 * c.TxBandwidth : c.TxThirdOrderCorner,
-                     c.TxBandwidth != 0 ? 5.0 * c.TxBandwidth : c.TxFirstOrderCorner,
-                     {},
-                     m_txAnalog,
-                     m_txDigital,
-                     m_txTotal};
+            Chain tx{
+                TopFrequency(m_freqRangeType, c.DACRate, c.TxInputRate, m_customMaxFreqHz),
+                c.TxAnalogValid,
+                c.TxDigitalValid,
+                c.TxBandwidth != 0 ? L::kTxThirdOrder.scale * c.TxBandwidth : c.TxThirdOrderCorner,
+                c.TxBandwidth != 0 ? L::kTxFirstOrder.scale * c.TxBandwidth : c.TxFirstOrderCorner,
+                {},
+                m_txAnalog,
+                m_txDigital,
+                m_txTotal};
             if (FIRInUse(c.TxFIRTapCount, c.GetTxFIRTaps(), c.TxFIRFactor))
                 tx.stages.push_back({{c.GetTxFIRTaps(), static_cast<std::size_t>(c.TxFIRTapCount)},
                                      double(c.TxInputRate) * c.TxFIRFactor});
@@ -130,15 +133,16 @@ void CHAD936XBBConfigResponse::Compute() {
             ComputeChain(tx, count, work);
         }
         if (c.RxValid) {
-            Chain rx{TopFrequency(m_freqRangeType, c.ADCRate, c.RxOutputRate, m_customMaxFreqHz),
-                     c.RxAnalogValid,
-                     c.RxDigitalValid,
-                     c.RxBandwidth != 0 ? 1.4 * c.RxBandwidth : c.RxThirdOrderCorner,
-                     c.RxBandwidth != 0 ? 2.5 * c.RxBandwidth : c.RxFirstOrderCorner,
-                     {},
-                     m_rxAnalog,
-                     m_rxDigital,
-                     m_rxTotal};
+            Chain rx{
+                TopFrequency(m_freqRangeType, c.ADCRate, c.RxOutputRate, m_customMaxFreqHz),
+                c.RxAnalogValid,
+                c.RxDigitalValid,
+                c.RxBandwidth != 0 ? L::kRxThirdOrder.scale * c.RxBandwidth : c.RxThirdOrderCorner,
+                c.RxBandwidth != 0 ? L::kRxFirstOrder.scale * c.RxBandwidth : c.RxFirstOrderCorner,
+                {},
+                m_rxAnalog,
+                m_rxDigital,
+                m_rxTotal};
             if (c.RxHB3Factor == 2) rx.stages.push_back({T::kRxHB3, double(c.ADCRate)});
             if (c.RxHB3Factor == 3) rx.stages.push_back({T::kRxDEC3, double(c.ADCRate)});
             if (c.RxHB2Factor == 2) rx.stages.push_back({T::kRxHB2, double(c.R2Rate)});
