@@ -4,41 +4,12 @@
 #include "dsp/CHArrayMath.h"
 #include "models/ad936x/CHAD936XLimits.h"
 #include "models/ad936x/CHAD936XStageTables.h"
-#include "models/ad936x/CHChainResponseBlocks.h"
+#include "models/common/CHChainResponseBlocks.h"
 
-#include <new>
 #include <span>
 #include <vector>
 
-namespace {
-
-constexpr const char* kComputeMethod = "CHAD936XBBConfigResponse::Compute";
-
-struct FreeBuffer {
-    void operator()(void* buffer) const { CHArrayMath::Free(buffer); }
-};
-using ComplexBuffer = std::unique_ptr<CHComplex, FreeBuffer>;
-
-} // namespace
-
-// The four working arrays of one Compute, released when it ends.
-struct CHAD936XBBConfigResponse::WorkArrays {
-    explicit WorkArrays(int count)
-        : analog(CHArrayMath::AllocComplex(count)), digital(CHArrayMath::AllocComplex(count)),
-          stage(CHArrayMath::AllocComplex(count)), product(CHArrayMath::AllocComplex(count)) {}
-    ComplexBuffer analog;
-    ComplexBuffer digital;
-    ComplexBuffer stage;
-    ComplexBuffer product;
-};
-
 struct CHAD936XBBConfigResponse::Chain {
-    // One enabled stage: its taps and the sample rate of its high-rate side.
-    struct Stage {
-        std::span<const std::int16_t> taps;
-        double rateHz;
-    };
-
     double topHz;
     bool analogValid;
     bool digitalValid;
@@ -71,37 +42,15 @@ double TopFrequency(int rangeType, std::uint32_t converterHz, std::uint32_t base
 } // namespace
 
 CHAD936XBBConfigResponse::CHAD936XBBConfigResponse()
-    : m_butterworthPoles(CHChainResponseBlocks::ButterworthPoles()) {}
-
-void CHAD936XBBConfigResponse::SetConfig(const CHAD936XBBConfig* config) {
-    if (!config) return;
-    try {
-        if (!m_config) m_config = std::make_unique<CHAD936XBBConfig>();
-        m_config->CopyFrom(config);
-    } catch (const std::bad_alloc&) {
-        throw CHError(CHError::kAllocation, "CHAD936XBBConfigResponse::SetConfig");
-    }
-}
-
-CHCZT& CHAD936XBBConfigResponse::Transform() {
-    if (!m_czt) m_czt = std::make_unique<CHCZT>();
-    return *m_czt;
-}
+    : CHChainResponseBase("CHAD936XBBConfigResponse") {}
 
 void CHAD936XBBConfigResponse::Compute() {
-    try {
-        if (!m_config)
-            throw CHError(
-                "Programming error: SetConfig() must be called before calling Compute().");
+    RunCompute(m_config != nullptr, [&] {
         if (m_freqRangeType == kRangeCustom && m_customMaxFreqHz <= 0.0)
             throw CHError("Invalid custom frequency range.");
         if (m_freqRangeType < kRangeConverter || m_freqRangeType > kRangeCustom)
             throw CHError("Invalid type of frequency range.");
-        if (m_autoNumFreqs)
-            m_numFreqs = kAutoNumFreqs;
-        else if (m_numFreqs < 2)
-            throw CHError("Invalid number of output frequencies.");
-        const int count = m_numFreqs;
+        const int count = GridCount();
 
         for (CHCArrayFD* array :
              {&m_txAnalog, &m_txDigital, &m_txTotal, &m_rxAnalog, &m_rxDigital, &m_rxTotal})
@@ -152,12 +101,7 @@ void CHAD936XBBConfigResponse::Compute() {
                                      double(c.RFRate)});
             ComputeChain(rx, count, work);
         }
-    } catch (CHError& e) {
-        e.AppendToCallStack(kComputeMethod);
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw CHError(CHError::kAllocation, kComputeMethod);
-    }
+    });
 }
 
 void CHAD936XBBConfigResponse::ComputeChain(const Chain& chain, int count, WorkArrays& work) {
@@ -173,12 +117,7 @@ void CHAD936XBBConfigResponse::ComputeChain(const Chain& chain, int count, WorkA
         chain.analog.Set(work.analog.get(), count, 0.0, step);
     }
     if (chain.digitalValid) {
-        CHArrayMath::ValueFill(one, work.digital.get(), count);
-        for (const Chain::Stage& stage : chain.stages) {
-            DigitalResponse(stage.taps.data(), static_cast<int>(stage.taps.size()), stage.rateHz,
-                            0.0, step, count, work.stage.get());
-            CHArrayMath::ArrayMult(work.digital.get(), work.stage.get(), count);
-        }
+        StageProduct(chain.stages, step, count, work);
         chain.digital.Set(work.digital.get(), count, 0.0, step);
     }
     if (chain.analogValid && chain.digitalValid) {
@@ -188,38 +127,9 @@ void CHAD936XBBConfigResponse::ComputeChain(const Chain& chain, int count, WorkA
     }
 }
 
-void CHAD936XBBConfigResponse::AnalogResponse(const CHComplex* poles, int order, double cornerHz,
-                                              double startHz, double stepHz, int count,
-                                              CHComplex* response) const {
-    try {
-        CHChainResponseBlocks::PoleProductResponse(poles, order, cornerHz, startHz, stepHz, count,
-                                                   response);
-    } catch (CHError& e) {
-        e.AppendToCallStack("CHAD936XBBConfigResponse::AnalogResponse");
-        throw;
-    }
-}
-
 void CHAD936XBBConfigResponse::AnalogResponse(double cornerHz, double startHz, double stepHz,
                                               int count, CHComplex* response) const {
-    try {
+    CHCallGuard(Name("AnalogResponse").c_str(), [&] {
         CHChainResponseBlocks::FirstOrderResponse(cornerHz, startHz, stepHz, count, response);
-    } catch (CHError& e) {
-        e.AppendToCallStack("CHAD936XBBConfigResponse::AnalogResponse");
-        throw;
-    }
-}
-
-void CHAD936XBBConfigResponse::DigitalResponse(const std::int16_t* taps, int numTaps, double rateHz,
-                                               double startHz, double stepHz, int count,
-                                               CHComplex* response) {
-    try {
-        CHChainResponseBlocks::StageResponse(Transform(), taps, numTaps, rateHz, startHz, stepHz,
-                                             count, response);
-    } catch (CHError& e) {
-        e.AppendToCallStack("CHAD936XBBConfigResponse::DigitalResponse");
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw CHError(CHError::kAllocation, "CHAD936XBBConfigResponse::DigitalResponse");
-    }
+    });
 }

@@ -1,7 +1,7 @@
 #include "core/CHError.h"
 #include "models/ad936x/CHAD936XBBConfigResponse.h"
 #include "models/ad936x/CHAD936XStageTables.h"
-#include "models/ad936x/CHChainResponseBlocks.h"
+#include "models/common/CHChainResponseBlocks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "models/ad936x/CHChainResponseBlocks.h"
+#include "models/common/CHChainResponseBlocks.h"
 
 #include "core/CHError.h"
 #include "dsp/CHArrayMath.h"
