@@ -1,12 +1,13 @@
 #include "cli/ResponseTsv.h"
 
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "core/CHFileUtils.h"
 
 #include <cstdio>
 
 void WriteResponseTsv(const std::string& path, const CHCArrayFD& response) {
-    try {
+    CHCallGuard("WriteResponseTsv", [&] {
         const auto frequencyHz = response.MakeCopyOfFreq();
         const auto magnitudeDb = response.MakeCopyOfMagdB20();
         const auto phaseDeg = response.MakeCopyOfPhaseDeg();
@@ -27,8 +28,5 @@ void WriteResponseTsv(const std::string& path, const CHCArrayFD& response) {
         }
         if (!CHFileUtils::ReplaceFileContents(path, text))
             throw CHError("Error writing response file \"" + path + "\".");
-    } catch (CHError& e) {
-        e.AppendToCallStack("WriteResponseTsv");
-        throw;
-    }
+    });
 }

@@ -1,5 +1,6 @@
 #include "core/CHAppType.h"
 
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 
 namespace {
@@ -39,15 +40,12 @@ std::string CHAppType::MakeVersionText(std::string_view fileVersion) {
 }
 
 void CHAppType::Initialize() {
-    try {
+    CHCallGuard("CHAppType::Initialize", [&] {
         Identity& identity = TheIdentity();
         identity.appName = MakeAppNameString(kZirazar);
         identity.version = MakeVersionText(ZIRAZAR_VERSION);
         identity.appType = kZirazar;
-    } catch (CHError& e) {
-        e.AppendToCallStack("CHAppType::Initialize");
-        throw;
-    }
+    });
 }
 
 int CHAppType::GetAppType() {

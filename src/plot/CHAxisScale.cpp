@@ -1,5 +1,6 @@
 #include "plot/CHAxisScale.h"
 
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "core/CHNumberText.h"
 
@@ -132,21 +133,14 @@ constexpr const char* kMicroSeconds = "\xC2\xB5"
 namespace CHAxisScale {
 
 void MakeAxisLabel(int axisType, double min, double max, std::string& label, double& divisor) {
-    try {
+    CHCallGuard("CHAxisScale::MakeAxisLabel", [&] {
         MakeTitle(axisType, std::fmax(std::fabs(min), std::fabs(max)), false, label, divisor);
-    } catch (CHError& e) {
-        e.AppendToCallStack("CHAxisScale::MakeAxisLabel");
-        throw;
-    }
+    });
 }
 
 void MakeLabel(int axisType, double value, std::string& label, double& divisor) {
-    try {
-        MakeTitle(axisType, std::fabs(value), true, label, divisor);
-    } catch (CHError& e) {
-        e.AppendToCallStack("CHAxisScale::MakeLabel");
-        throw;
-    }
+    CHCallGuard("CHAxisScale::MakeLabel",
+                [&] { MakeTitle(axisType, std::fabs(value), true, label, divisor); });
 }
 
 std::string StripUnitsFromText(const std::string& text) {

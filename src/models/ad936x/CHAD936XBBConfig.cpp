@@ -1,9 +1,9 @@
 #include "models/ad936x/CHAD936XBBConfig.h"
 
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 int StageFactor(int factor) {
@@ -26,11 +26,7 @@ void ReplaceTaps(std::vector<std::int16_t>& stored, int& storedCount, const std:
     storedCount = 0;
     if (count <= 0) return;
     if (!taps) throw CHError(nullMessage, method);
-    try {
-        stored.assign(taps, taps + count);
-    } catch (const std::bad_alloc&) {
-        throw CHError(CHError::kAllocation, method);
-    }
+    CHCallGuard(method, [&] { stored.assign(taps, taps + count); });
     storedCount = count;
 }
 

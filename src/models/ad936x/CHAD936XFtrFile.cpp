@@ -1,5 +1,6 @@
 #include "models/ad936x/CHAD936XFtrFile.h"
 
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "core/CHFileUtils.h"
 
@@ -9,27 +10,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <type_traits>
 
 namespace {
-
-// Runs body; a CHError on its way out gets method on its call stack, a failed allocation
-// becomes CHError code 1.
-template <typename Body> void RunAnnotated(const char* method, Body&& body) {
-    try {
-        body();
-    } catch (CHError& e) {
-        e.AppendToCallStack(method);
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw CHError(CHError::kAllocation, method);
-    } catch (const std::length_error&) {
-        throw CHError(CHError::kAllocation, method);
-    }
-}
 
 std::string QuotedNameMessage(const char* prefix, const std::optional<std::string>& name) {
     return std::string(prefix) + " \"" + name.value_or(std::string()) + "\".";
@@ -229,7 +213,7 @@ void AppendFormatted(std::string& out, const char* format, auto... values) {
 } // namespace
 
 void CHAD936XFtrFile::SetFileName(const char* name) {
-    RunAnnotated("CHAD936XFtrFile::SetFileName", [&] {
+    CHCallGuard("CHAD936XFtrFile::SetFileName", [&] {
         if (!name) throw CHError("Null pointer to file name.");
         m_fileName.reset();
         if (*name) m_fileName = name;
@@ -237,14 +221,14 @@ void CHAD936XFtrFile::SetFileName(const char* name) {
 }
 
 void CHAD936XFtrFile::SetFileComment(const char* comment) {
-    RunAnnotated("CHAD936XFtrFile::SetFileComment", [&] {
+    CHCallGuard("CHAD936XFtrFile::SetFileComment", [&] {
         m_comment.reset();
         if (comment && *comment) m_comment = comment;
     });
 }
 
 void CHAD936XFtrFile::SetConfig(const CHAD936XBBConfig* config) {
-    RunAnnotated("CHAD936XFtrFile::SetConfig", [&] {
+    CHCallGuard("CHAD936XFtrFile::SetConfig", [&] {
         CHAD936XBBConfig& owned = OwnedConfig();
         owned.Reset();
         owned.CopyFrom(config);
@@ -262,7 +246,7 @@ std::string_view CHAD936XFtrFile::LoadedText() const {
 }
 
 void CHAD936XFtrFile::ReadFile() {
-    RunAnnotated("CHAD936XFtrFile::ReadFile", [&] {
+    CHCallGuard("CHAD936XFtrFile::ReadFile", [&] {
         const char* path = m_fileName ? m_fileName->c_str() : "";
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
         struct stat status {};
@@ -287,7 +271,7 @@ void CHAD936XFtrFile::ReadFile() {
 }
 
 void CHAD936XFtrFile::ParseFile() {
-    RunAnnotated("CHAD936XFtrFile::ParseFile", [&] {
+    CHCallGuard("CHAD936XFtrFile::ParseFile", [&] {
         if (m_textLength == 0) throw CHError("No data to parse in ftr file.");
         CHAD936XBBConfig& config = OwnedConfig();
         config.Reset();
@@ -362,7 +346,7 @@ void CHAD936XFtrFile::ParseFile() {
 }
 
 void CHAD936XFtrFile::WriteToFile() const {
-    RunAnnotated("CHAD936XFtrFile::WriteToFile", [&] {
+    CHCallGuard("CHAD936XFtrFile::WriteToFile", [&] {
         if (!m_config) throw CHError("Null pointer to configuration.");
         const CHAD936XBBConfig& config = *m_config;
         if (config.TxFIRTapCount != config.RxFIRTapCount)

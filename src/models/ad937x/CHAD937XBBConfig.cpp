@@ -1,8 +1,7 @@
 #include "models/ad937x/CHAD937XBBConfig.h"
 
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
-
-#include <new>
 
 namespace {
 
@@ -14,11 +13,7 @@ void StoreTaps(std::vector<std::int16_t>& store, int& storedCount, const std::in
     storedCount = 0;
     if (count <= 0) return;
     if (!taps) throw CHError(nullMessage, method);
-    try {
-        store.assign(taps, taps + count);
-    } catch (const std::bad_alloc&) {
-        throw CHError(CHError::kAllocation, method);
-    }
+    CHCallGuard(method, [&] { store.assign(taps, taps + count); });
     storedCount = count;
 }
 

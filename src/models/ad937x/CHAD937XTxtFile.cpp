@@ -1,5 +1,6 @@
 #include "models/ad937x/CHAD937XTxtFile.h"
 
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 
 #include <algorithm>
@@ -248,18 +249,14 @@ void CHAD937XTxtFile::ReadFile() {
     if (size < 0) throw CHError("Error reading from AD937x txt file.", kMethod);
     if (size == 0) throw CHError("Empty txtfile.", kMethod);
     m_text.reset();
-    try {
-        std::string text(static_cast<std::size_t>(size), '\0');
-        if (!in.read(text.data(), size))
-            throw CHError("Error reading from AD937x txt file.", kMethod);
-        m_text = std::move(text);
-    } catch (const std::bad_alloc&) {
-        throw CHError(CHError::kAllocation, kMethod);
-    }
+    std::string text =
+        CHCallGuard(kMethod, [&] { return std::string(static_cast<std::size_t>(size), '\0'); });
+    if (!in.read(text.data(), size)) throw CHError("Error reading from AD937x txt file.", kMethod);
+    m_text = std::move(text);
 }
 
 void CHAD937XTxtFile::ParseFile() {
-    try {
+    CHCallGuard(kParseMethod, [&] {
         if (!m_text) throw CHError("No data to parse in txt file.");
         if (!m_config) m_config = std::make_unique<CHAD937XBBConfig>();
         // The text is read as a zero-terminated string, as the file gave it.
@@ -288,10 +285,5 @@ void CHAD937XTxtFile::ParseFile() {
 
         StoreTransmit(*m_config, tx);
         StoreReceive(*m_config, rx);
-    } catch (CHError& e) {
-        e.AppendToCallStack(kParseMethod);
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw CHError(CHError::kAllocation, kParseMethod);
-    }
+    });
 }
