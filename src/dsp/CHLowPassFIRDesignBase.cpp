@@ -3,16 +3,12 @@
 #include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "dsp/CHArrayMath.h"
+#include "dsp/CHFIRRequirements.h"
 #include "dsp/CHTapResponse.h"
 
+#include <algorithm>
 #include <cmath>
-
-namespace {
-
-// The allowance above half the sample rate for a lowpass band edge (Hz).
-constexpr double kEdgeSlackHz = 1.0;
-
-} // namespace
+#include <string>
 
 CHLowPassFIRDesignBase::CHLowPassFIRDesignBase(const char* className)
     : m_className(className), m_allocateName(std::string(className) + "::AllocateWorkMemory"),
@@ -27,18 +23,8 @@ std::string CHLowPassFIRDesignBase::Name(const char* method) const {
 void CHLowPassFIRDesignBase::SetBands(double passFreqHz, double passRippleDb, double stopFreqHz,
                                       double stopAttenDb, double sampleRateHz) {
     CHCallGuard(Name("SetBands").c_str(), [&] {
-        if (!(sampleRateHz > 0.0)) throw CHError("Invalid sample rate.");
-        const double halfRate = sampleRateHz / 2.0;
-        if (passFreqHz < 0.0)
-            throw CHError("Invalid pass band frequency. Minimum allowed value is 0.");
-        if (passFreqHz > halfRate + kEdgeSlackHz)
-            throw CHError("Invalid pass band frequency. Maximum allowed value is sample_rate / 2.");
-        if (stopFreqHz < 0.0)
-            throw CHError("Invalid stop band frequency. Minimum allowed value is 0.");
-        if (stopFreqHz > halfRate + kEdgeSlackHz)
-            throw CHError("Invalid stop band frequency. Maximum allowed value is sample_rate / 2.");
-        if (!(stopFreqHz > passFreqHz))
-            throw CHError("Invalid frequencies, pass band must be less than stop band.");
+        CHFIRRequirements::CheckLowpassEdges(passFreqHz, stopFreqHz, sampleRateHz);
+        CHFIRRequirements::CheckRippleAndAttenuation(passRippleDb, stopAttenDb);
 
         const double deltaPass = std::pow(10.0, std::fabs(passRippleDb) / 20.0) - 1.0;
         const double deltaStop = std::pow(10.0, -std::fabs(stopAttenDb) / 20.0);
@@ -78,7 +64,6 @@ void CHLowPassFIRDesignBase::Compute() {
             if (!(edge <= 0.5))
                 throw CHError("Invalid band edge frequency. Maximum allowed value is 0.5");
         }
-        // The exchange needs r + 1 distinct grid points to alternate on.
         const int gridSize = CHRemezExchange::GridSize(m_edges.data(), m_bandCount, m_numCoeffs);
         if (gridSize >= 0 && gridSize <= CHRemezExchange::NumFunctions(m_numCoeffs))
             throw CHError("Too few frequency grid points for the number of coefficients.");
@@ -91,16 +76,89 @@ void CHLowPassFIRDesignBase::Compute() {
         CHArrayMath::ZeroFill(taps.get(), n);
         CHArrayMath::ZeroFill(intTaps.get(), n);
 
-        const CHRemezExchange::Outcome outcome = m_engine.Run(
-            m_edges.data(), m_desired.data(), m_weights.data(), m_bandCount, n, taps.get());
+        CHRemezExchange::Outcome outcome;
+        const bool sound = DesignSoundly(n, taps.get(), outcome);
+        m_iterations = outcome.iterations;
+        m_exchangeConverged = outcome.converged;
+        int designed = n;
+        if (!sound) {
+            designed = DesignSmallerAndPad(n, taps.get());
+            if (designed == 0)
+                throw CHError("No sound equiripple design exists with " + std::to_string(n) +
+                              " taps or fewer for these requirements.");
+        }
         m_taps = std::move(taps);
         m_scratch = std::move(scratch);
         m_intTaps = std::move(intTaps);
         m_numTaps = n;
-        m_iterations = outcome.iterations;
+        m_designedNumTaps = designed;
         NormaliseAndQuantise();
-        m_converged = outcome.converged;
+        m_converged = sound;
     });
+}
+
+bool CHLowPassFIRDesignBase::DesignSoundly(int numTaps, float* taps,
+                                           CHRemezExchange::Outcome& outcome) {
+    // The exchange needs r + 1 distinct grid points to alternate on.
+    const int gridSize = CHRemezExchange::GridSize(m_edges.data(), m_bandCount, numTaps);
+    if (gridSize >= 0 && gridSize <= CHRemezExchange::NumFunctions(numTaps)) return false;
+    outcome = m_engine.Run(m_edges.data(), m_desired.data(), m_weights.data(), m_bandCount, numTaps,
+                           taps);
+    return outcome.converged && outcome.equiripple && NormalisesFinitely(taps, numTaps);
+}
+
+bool CHLowPassFIRDesignBase::NormalisesFinitely(const float* taps, int numTaps) {
+    // As NormaliseAndQuantise scales them: a sum of 0 (no passband) would make NaN of them.
+    const float scale = 1.0f / CHArrayMath::Sum(taps, numTaps);
+    if (!std::isfinite(scale)) return false;
+    for (int n = 0; n < numTaps; ++n)
+        if (!std::isfinite(taps[n] * scale)) return false;
+    return true;
+}
+
+int CHLowPassFIRDesignBase::DesignSmallerAndPad(int numTaps, float* taps) {
+    // The exchange fails from some count upwards (where the best error sinks below what double
+    // precision resolves): step down 2, 4, 8, ... taps, at most halving the count at a time,
+    // until a design is sound, then bisect between it and the last failure.
+    std::vector<float> trial(numTaps);
+    CHRemezExchange::Outcome outcome;
+    const int smallest = numTaps % 2 == 0 ? 2 : 1;
+    int failed = numTaps;
+    int found = 0;
+    for (int step = 2; found == 0; step *= 2) {
+        int half = failed / 2;
+        if ((numTaps - half) % 2 != 0) ++half;
+        const int count = std::max({numTaps - step, half, smallest});
+        if (count >= failed) return 0;
+        if (DesignSoundly(count, trial.data(), outcome))
+            found = count;
+        else
+            failed = count;
+    }
+    std::vector<float> best(trial.begin(), trial.begin() + found);
+    while (failed - found > 2) {
+        const int count = found + (failed - found) / 4 * 2;
+        if (DesignSoundly(count, trial.data(), outcome)) {
+            found = count;
+            best.assign(trial.begin(), trial.begin() + found);
+        } else {
+            failed = count;
+        }
+    }
+    CHArrayMath::ZeroFill(taps, numTaps);
+    std::copy(best.begin(), best.end(), taps + (numTaps - found) / 2);
+    return found;
+}
+
+std::string CHLowPassFIRDesignBase::GetDeliveryNote() const {
+    if (!m_taps || m_designedNumTaps == m_numTaps) return {};
+    const int padding = (m_numTaps - m_designedNumTaps) / 2;
+    return std::string(m_exchangeConverged ? "The exchange converged to taps that are not "
+                                             "equiripple"
+                                           : "The exchange did not converge") +
+           " with " + std::to_string(m_numTaps) + " taps; delivered the " +
+           std::to_string(m_designedNumTaps) + "-tap design padded with " +
+           std::to_string(padding) + " zero taps on each side.";
 }
 
 void CHLowPassFIRDesignBase::NormaliseAndQuantise() {
@@ -119,6 +177,7 @@ void CHLowPassFIRDesignBase::NormaliseAndQuantise() {
 }
 
 void CHLowPassFIRDesignBase::ReleaseTaps() {
+    m_designedNumTaps = 0;
     m_taps.reset();
     m_intTaps.reset();
     m_scratch.reset();

@@ -22,8 +22,9 @@ public:
 
     // The lowpass requirements: band edges passFreqHz < stopFreqHz, each 0 ... sampleRateHz / 2
     // (1 Hz of slack above), sampleRateHz > 0; ripple (+/-) and attenuation in dB (the sign is
-    // ignored). Sets the passband 0 ... pass with gain 1 and the stopband stop ... 0.5 with gain
-    // 0, weighted by deltaStop / deltaPass and 1.
+    // ignored), each above 0 and at most 300 dB. The callers check a user's requirements in full
+    // beforehand (CHFIRRequirements::CheckLowpass). Sets the passband 0 ... pass with gain 1 and
+    // the stopband stop ... 0.5 with gain 0, weighted by deltaStop / deltaPass and 1.
     void SetBands(double passFreqHz, double passRippleDb, double stopFreqHz, double stopAttenDb,
                   double sampleRateHz);
     // The general form: bandCount (1 ... 10) bands, edges (2 per band, cycles per sample,
@@ -32,15 +33,25 @@ public:
     // Number of taps to design (>= 1, checked by Compute).
     void SetNumCoeffs(int numCoeffs) { m_numCoeffs = numCoeffs; }
 
-    // Designs the taps. Not converging within 25 iterations is not an error: the taps of the
-    // last iteration are kept and GetConverged() is false.
+    // Designs the taps. The exchange's result is delivered when it converged to taps verified
+    // equiripple (CHEquirippleCheck). Otherwise GetConverged() is false and, as engineers do by
+    // hand, the largest smaller design of the same parity that is sound is delivered, padded
+    // with zero taps on both sides to the requested count (same linear phase, same length).
+    // Throws when not even the smallest design is sound; no taps are held then.
     void Compute();
 
     int GetNumCoeffs() const { return m_numCoeffs; }
     // Number of taps held: those of the last successful Compute (0 before).
     int GetNumTaps() const { return m_numTaps; }
+    // The exchange converged, with the requested count, to taps verified equiripple.
     bool GetConverged() const { return m_converged; }
+    // Exchange iterations with the requested count.
     int GetNumIterations() const { return m_iterations; }
+    // Taps of the design that was delivered: GetNumTaps(), or fewer when it was padded.
+    int GetDesignedNumTaps() const { return m_designedNumTaps; }
+    // How the delivered taps were obtained, for the user; empty when the exchange's own result
+    // was delivered.
+    std::string GetDeliveryNote() const;
     // Float taps summing to 1; null until a successful Compute.
     const float* GetCoeffs() const { return m_taps.get(); }
     // The taps times 65535 (largest tap below 0.5) or 32767, rounded half to even, saturated.
@@ -72,6 +83,12 @@ private:
                     int bandCount);
     void ReleaseTaps();
     void NormaliseAndQuantise();
+    // The exchange with numTaps taps into taps; true when it converged to verified taps.
+    bool DesignSoundly(int numTaps, float* taps, CHRemezExchange::Outcome& outcome);
+    static bool NormalisesFinitely(const float* taps, int numTaps);
+    // The largest sound design below numTaps of the same parity, centred in taps (numTaps,
+    // zero elsewhere); returns its count, 0 when there is none.
+    int DesignSmallerAndPad(int numTaps, float* taps);
 
     const char* m_className;
     std::string m_allocateName;
@@ -84,7 +101,9 @@ private:
     std::vector<double> m_weights;
 
     bool m_converged = false;
+    bool m_exchangeConverged = false;
     int m_iterations = 0;
+    int m_designedNumTaps = 0;
     int m_numTaps = 0;
     CHAlignedBuffer::Ptr<float> m_taps;
     std::unique_ptr<short[]> m_intTaps;

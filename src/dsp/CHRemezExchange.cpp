@@ -1,6 +1,7 @@
 #include "dsp/CHRemezExchange.h"
 
 #include "core/CHError.h"
+#include "dsp/CHEquirippleCheck.h"
 
 #include <algorithm>
 #include <climits>
@@ -143,6 +144,13 @@ CHRemezExchange::Outcome CHRemezExchange::Run(const double* edges, const double*
     }
     CalcParameters();
     WriteImpulseResponse(taps);
+    outcome.deviation = m_deviation;
+    double maxBandWeight = 0.0;
+    for (int b = 0; b < bandCount; ++b)
+        maxBandWeight = std::max(maxBandWeight, std::fabs(weights[b]));
+    outcome.equiripple =
+        CHEquirippleCheck::Holds(taps, numTaps, m_r, m_gridCos.data(), m_desired.data(),
+                                 m_weight.data(), m_gridSize, maxBandWeight, m_deviation);
     DeallocateWorkMemory();
     return outcome;
 }
@@ -224,10 +232,10 @@ void CHRemezExchange::CalcParameters() {
         denominator += sign * m_ad[i] / m_weight[m_ext[i]];
         sign = -sign;
     }
-    const double deviation = numerator / denominator;
+    m_deviation = numerator / denominator;
     sign = 1.0;
     for (int i = 0; i <= r; ++i) {
-        m_y[i] = m_desired[m_ext[i]] - sign * deviation / m_weight[m_ext[i]];
+        m_y[i] = m_desired[m_ext[i]] - sign * m_deviation / m_weight[m_ext[i]];
         sign = -sign;
     }
 }

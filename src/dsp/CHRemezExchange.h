@@ -13,6 +13,10 @@ public:
     struct Outcome {
         bool converged = false;
         int iterations = 0;
+        // The final deviation (weighted error at the extremals).
+        double deviation = 0.0;
+        // The delivered taps verified equiripple at that deviation (CHEquirippleCheck).
+        bool equiripple = false;
     };
 
     // allocateName: the call-stack name reported when the work memory cannot be had.
@@ -27,9 +31,9 @@ public:
     // Returns -1 when the grid would not fit the allocator's limit.
     static int GridSize(const double* edges, int bandCount, int numTaps);
 
-    // Designs numTaps taps into taps (not normalised). edges (cycles per sample, 0 ... 0.5),
-    // desired gains and weights describe bandCount bands and must already be validated; the
-    // grid must hold at least r + 1 points. Throws CHError code 1 when the work memory cannot
+    // Designs numTaps taps into taps (not normalised) and verifies them. edges (cycles per sample,
+    // 0 ... 0.5), desired gains and weights describe bandCount bands and must already be validated;
+    // the grid must hold at least r + 1 points. Throws CHError code 1 when the work memory cannot
     // be allocated.
     Outcome Run(const double* edges, const double* desired, const double* weights, int bandCount,
                 int numTaps, float* taps);
@@ -52,6 +56,7 @@ private:
     int m_numTaps = 0;
     int m_r = 0;
     int m_gridSize = 0;
+    double m_deviation = 0.0;
     // Work memory.
     std::vector<int> m_ext;
     std::vector<int> m_candidates;

@@ -5,7 +5,9 @@ Implements the exchange algorithm exactly as the designer is documented to run i
 precision, grid density 20, 25 iterations at most, the upper band edge left off the grid,
 interleaved Lagrange products, the extremal search and its alternation rule), then the single
 precision normalisation to a tap sum of 1 and the 16-bit quantisation (round half to even,
-saturating). Also measures the response of the float taps on 1001 points from 0 to half the
+saturating). A result that did not converge to taps whose weighted error (a direct cosine sum
+here) equiripples at the reported deviation is replaced, as the designer does, by the largest
+sound design of the same parity found by stepping down and bisecting, padded with zeros. Also measures the response of the float taps on 1001 points from 0 to half the
 sample rate by a direct double precision DFT.
 
 Run:  /usr/bin/python3 tests/data/gen_lowpass_reference.py > tests/data/lowpass_reference.txt
@@ -64,6 +66,7 @@ class Exchange:
                 self.d[i] /= u
                 self.w[i] *= u
         self.size = len(self.grid)
+        self.weights = weights
 
     def parameters(self, ext):
         r = self.r
@@ -87,6 +90,7 @@ class Exchange:
             den += sign * ad[i] / self.w[ext[i]]
             sign = -sign
         dev = num / den
+        self.dev = dev
         y = []
         sign = 1.0
         for i in range(r + 1):
@@ -186,6 +190,72 @@ class Exchange:
         return np.array(taps, dtype=np.float32), converged, iterations
 
 
+def equiripple(engine, taps):
+    """The designer's soundness rule, evaluated independently of the exchange's arithmetic."""
+    n, r = engine.n, engine.r
+    taps64 = taps.astype(np.float64)
+    magnitude = np.sum(np.abs(taps64))
+    level = abs(engine.dev)
+    if not (np.isfinite(magnitude) and np.isfinite(level)):
+        return False
+    noise = max(abs(w) for w in engine.weights) * magnitude / float(1 << 22)
+    f = np.array(engine.grid)
+    amplitude = np.cos(2 * np.pi * np.outer(f, np.arange(n) - (n - 1) / 2.0)) @ taps64
+    if n % 2 == 0:
+        amplitude /= np.cos(np.pi * f)
+    d, w = np.array(engine.d), np.array(engine.w)
+    error = w * (d - amplitude)
+    largest = np.max(np.abs(error))
+    if not largest <= np.max(np.abs(w * d)) * 1.05 + noise:
+        return False
+    if r < 3:
+        return True
+    if not largest <= level * 1.05 + noise:
+        return False
+    floor = level * 0.95 - noise
+    if floor <= noise:
+        return True
+    signs = np.sign(error[np.abs(error) >= floor])
+    alternations = 1 + int(np.count_nonzero(signs[1:] != signs[:-1])) if len(signs) else 0
+    return alternations >= r + 1
+
+
+def design_soundly(edges, desired, weights, n):
+    engine = Exchange(edges, desired, weights, n)
+    raw, converged, iterations = engine.run()
+    with np.errstate(all="ignore"):
+        scale = np.float32(1.0) / np.float32(sum(float(t) for t in raw))
+        finite = np.isfinite(scale) and np.all(np.isfinite(raw * scale))
+    sound = converged and finite and equiripple(engine, raw)
+    return raw, sound, iterations, engine.size
+
+
+def design_smaller_and_pad(edges, desired, weights, n):
+    smallest = 2 if n % 2 == 0 else 1
+    failed, found, best, step = n, 0, None, 2
+    while found == 0:
+        half = failed // 2 + ((n - failed // 2) % 2)
+        count = max(n - step, half, smallest)
+        if count >= failed:
+            raise RuntimeError("no sound design")
+        raw, sound, _, _ = design_soundly(edges, desired, weights, count)
+        if sound:
+            found, best = count, raw
+        else:
+            failed = count
+        step *= 2
+    while failed - found > 2:
+        count = found + (failed - found) // 4 * 2
+        raw, sound, _, _ = design_soundly(edges, desired, weights, count)
+        if sound:
+            found, best = count, raw
+        else:
+            failed = count
+    taps = np.zeros(n, dtype=np.float32)
+    taps[(n - found) // 2:(n - found) // 2 + found] = best
+    return taps
+
+
 def normalise_and_quantise(taps):
     total = 0.0
     for t in taps:
@@ -240,12 +310,13 @@ def main():
         ripple32 = float(np.float32(ripple))
         atten32 = float(np.float32(atten))
         edges, desired, weights = lowpass_bands(fpass, ripple32, fstop, atten32, rate)
-        engine = Exchange(edges, desired, weights, n)
-        raw, converged, iterations = engine.run()
+        raw, converged, iterations, grid_size = design_soundly(edges, desired, weights, n)
+        if not converged:
+            raw = design_smaller_and_pad(edges, desired, weights, n)
         taps, ints = normalise_and_quantise(raw)
         ripple_meas, atten_meas = measure(taps, fpass, fstop, rate)
         out.write("case %s %.17g %.17g %.9g %.17g %.9g %d\n" % (name, rate, fpass, ripple, fstop, atten, n))
-        out.write("result %d %d %d %.9f %.9f\n" % (int(converged), iterations, engine.size,
+        out.write("result %d %d %d %.9f %.9f\n" % (int(converged), iterations, grid_size,
                                                  ripple_meas, atten_meas))
         for t, q in zip(taps, ints):
             out.write("%.9e %d\n" % (float(t), int(q)))
