@@ -1,5 +1,7 @@
 #include "core/CWGetSetData.h"
 
+#include "core/CWThreadQueue.h"
+
 #include <new>
 
 void CWGetSetData::SetBool(bool value) {
@@ -46,4 +48,12 @@ void CWGetSetData::CompleteWithError(const CHError& error) {
 void CWGetSetData::WaitForDone() {
     std::unique_lock lock(m_doneLock);
     m_doneSignal.wait(lock, [this] { return m_done; });
+}
+
+void CWGetSetData::Abandon(int kind, CWGetSetData* request, const CHError& error) {
+    if (!request) return;
+    if (kind == MsgGetParam || kind == MsgSetParam)
+        request->CompleteWithError(error);
+    else if (kind == MsgSetParamNoWait)
+        delete request;
 }

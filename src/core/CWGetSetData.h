@@ -80,6 +80,12 @@ public:
     // Worker side: stores the error (replacing an earlier one) and completes the request.
     void CompleteWithError(const CHError& error);
 
+    // For a request that will never be served (taken out of a queue, or left in a closed one):
+    // a get or set (kinds MsgGetParam, MsgSetParam) is completed with error so that its
+    // requester stops waiting, a no-wait request (MsgSetParamNoWait) is freed. Other kinds and a
+    // null request are left alone.
+    static void Abandon(int kind, CWGetSetData* request, const CHError& error);
+
     // Requester side: blocks until the worker has completed the request.
     void WaitForDone();
     // The worker's error, or null; read only after WaitForDone.

@@ -1,9 +1,16 @@
 #include "core/CWThreadQueue.h"
 
 #include "core/CHError.h"
+#include "core/CWGetSetData.h"
 
 #include <algorithm>
 #include <new>
+
+namespace {
+
+const char* const kRemovedMessage = "The request was removed from the queue before it was handled.";
+
+} // namespace
 
 void CWThreadQueue::Initialize() {
     std::vector<CWThreadMessage> slots;
@@ -22,15 +29,39 @@ void CWThreadQueue::Initialize() {
 }
 
 void CWThreadQueue::PutMessage(int kind, std::intptr_t data) {
+    Put(CWThreadMessage{kind, data, 0, nullptr}, false);
+}
+
+void CWThreadQueue::PutPayload(int kind, std::unique_ptr<CWThreadPayload> payload,
+                               std::intptr_t data) {
+    Put(CWThreadMessage{kind, data, 0, std::move(payload)}, false);
+}
+
+void CWThreadQueue::PutCoalesced(int kind, std::unique_ptr<CWThreadPayload> payload,
+                                 std::intptr_t data) {
+    Put(CWThreadMessage{kind, data, 0, std::move(payload)}, true);
+}
+
+void CWThreadQueue::Put(CWThreadMessage message, bool coalesce) {
     {
         std::unique_lock lock(m_lock);
         if (m_capacity == 0)
             throw CHError("Coding error: Initialize() must be called first.",
                           "CWThreadQueue::PutMessage");
+        if (coalesce && !m_closed) {
+            for (int i = 0; i < m_count; ++i) {
+                CWThreadMessage& queued = m_slots[(m_head + i) % m_capacity];
+                if (queued.kind == message.kind && queued.data == message.data) {
+                    // The older payload leaves with 'message' and is freed after the unlock.
+                    std::swap(queued.payload, message.payload);
+                    return;
+                }
+            }
+        }
         // Waiting releases the lock, so the owner can take messages meanwhile.
         m_slotFreed.wait(lock, [this] { return m_count < m_capacity || m_closed; });
         if (m_closed) throw CHError(kClosedMessage, "CWThreadQueue::PutMessage");
-        m_slots[m_tail] = CWThreadMessage{kind, data, 0};
+        m_slots[m_tail] = std::move(message);
         m_tail = (m_tail + 1) % m_capacity;
         ++m_count;
     }
@@ -43,7 +74,7 @@ bool CWThreadQueue::RetrieveMessage(CWThreadMessage* message) {
     {
         std::lock_guard lock(m_lock);
         if (m_count == 0) return false;
-        *message = m_slots[m_head];
+        *message = std::move(m_slots[m_head]);
         m_head = (m_head + 1) % m_capacity;
         --m_count;
     }
@@ -57,6 +88,7 @@ void CWThreadQueue::WaitForMessages() {
 }
 
 bool CWThreadQueue::IsMessageInQueue(int kind, bool remove) {
+    CWThreadMessage removed;
     {
         std::lock_guard lock(m_lock);
         int found = -1;
@@ -64,17 +96,22 @@ bool CWThreadQueue::IsMessageInQueue(int kind, bool remove) {
             if (m_slots[(m_head + i) % m_capacity].kind == kind) found = i;
         if (found < 0) return false;
         if (!remove) return true;
-        RemoveAt(found);
+        removed = RemoveAt(found);
     }
     m_slotFreed.notify_one();
+    // Completing a request wakes its requester, so it happens outside the lock.
+    CWGetSetData::Abandon(removed.kind, removed.DataAs<CWGetSetData>(),
+                          CHError(kRemovedMessage, "CWThreadQueue::IsMessageInQueue"));
     return true;
 }
 
-void CWThreadQueue::RemoveAt(int index) {
+CWThreadMessage CWThreadQueue::RemoveAt(int index) {
+    CWThreadMessage removed = std::move(m_slots[(m_head + index) % m_capacity]);
     for (int i = index; i + 1 < m_count; ++i)
-        m_slots[(m_head + i) % m_capacity] = m_slots[(m_head + i + 1) % m_capacity];
+        m_slots[(m_head + i) % m_capacity] = std::move(m_slots[(m_head + i + 1) % m_capacity]);
     --m_count;
     m_tail = (m_tail + m_capacity - 1) % m_capacity;
+    return removed;
 }
 
 std::vector<CWThreadMessage> CWThreadQueue::Close() {

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -15,13 +16,32 @@ enum CWThreadMessageKind : int {
     MsgRecallSettings = 6, // datum: CHAppSettings*
 };
 
-// One queue entry: a kind and a pointer-sized datum (a pointer or a small number).
+// Base of the objects an input message carries (a mouse position, a new size, a dialog's
+// result). A payload belongs to the queue entry that holds it: whoever takes the message off
+// the queue owns it and frees it with the message, and a queue that drops messages (removal,
+// coalescing, Close) frees theirs.
+class CWThreadPayload {
+public:
+    CWThreadPayload() = default;
+    virtual ~CWThreadPayload() = default;
+
+protected:
+    // Payloads are values; only a whole derived payload is copied, never a slice of one.
+    CWThreadPayload(const CWThreadPayload&) = default;
+    CWThreadPayload& operator=(const CWThreadPayload&) = default;
+};
+
+// One queue entry: a kind and a pointer-sized datum (a pointer or a small number), or an owned
+// payload. Messages move; they are not copied.
 struct CWThreadMessage {
     int kind = 0;
     std::intptr_t data = 0;
     std::intptr_t reserved = 0; // always 0
+    std::unique_ptr<CWThreadPayload> payload;
 
     template <class T> T* DataAs() const { return reinterpret_cast<T*>(data); }
+    // The payload if it is a T, else null.
+    template <class T> const T* PayloadAs() const { return dynamic_cast<const T*>(payload.get()); }
 };
 
 // The bounded request queue of one worker thread: any thread puts, only the owner retrieves.
@@ -46,6 +66,13 @@ public:
     template <class T> void PutMessage(int kind, T* object) {
         PutMessage(kind, reinterpret_cast<std::intptr_t>(object));
     }
+    // Appends a message that owns payload; data usually names the sender. When the put fails
+    // the payload is freed.
+    void PutPayload(int kind, std::unique_ptr<CWThreadPayload> payload, std::intptr_t data = 0);
+    // As PutPayload, but a message of the same kind and data still waiting takes the new
+    // payload in its place (the old one is freed): a stream of sizes or mouse positions never
+    // queues more than the newest one per sender, and never waits for room while one is queued.
+    void PutCoalesced(int kind, std::unique_ptr<CWThreadPayload> payload, std::intptr_t data = 0);
 
     // Owner only: takes the oldest message into *message; false at once when there is none.
     bool RetrieveMessage(CWThreadMessage* message);
@@ -54,15 +81,18 @@ public:
     void WaitForMessages();
 
     // Whether a message of this kind is waiting; with remove, the first such message is taken
-    // out and the others keep their order.
+    // out and the others keep their order. A removed parameter request is not lost: a waiting
+    // requester gets an error, a no-wait request is freed (CWGetSetData::Abandon).
     bool IsMessageInQueue(int kind, bool remove);
 
     // Owner only, when its loop has ended: refuses further puts (they fail, and puts waiting
-    // for room wake up and fail) and hands back the messages still waiting, oldest first.
+    // for room wake up and fail) and hands back the messages still waiting, oldest first; their
+    // payloads go with them.
     std::vector<CWThreadMessage> Close();
 
 private:
-    void RemoveAt(int index); // caller holds the lock
+    void Put(CWThreadMessage message, bool coalesce);
+    CWThreadMessage RemoveAt(int index); // caller holds the lock
 
     std::mutex m_lock;
     std::condition_variable m_messagesWaiting; // signalled while m_count > 0

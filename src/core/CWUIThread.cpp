@@ -5,6 +5,9 @@
 #include "core/CWGetSetData.h"
 #include "core/CWMainWindowLink.h"
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -13,11 +16,26 @@ namespace {
 
 const char* const kUnknownParameter = "Unknown parameter type.";
 
+int NextThreadId() {
+    static std::atomic<int> lastId{0};
+    return ++lastId;
+}
+
 } // namespace
 
-CWUIThread::CWUIThread(CWMainWindowLink& mainWindow) : m_mainWindow(mainWindow) {}
+CWUIThread::CWUIThread(CWMainWindowLink& mainWindow)
+    : m_id(NextThreadId()), m_mainWindow(mainWindow) {}
 
 CWUIThread::~CWUIThread() {
+#ifndef NDEBUG
+    if (m_thread.joinable()) {
+        std::fprintf(stderr,
+                     "%s destroyed while its thread runs: call Stop() in the derived "
+                     "destructor.\n",
+                     GetClassName());
+        std::abort();
+    }
+#endif
     Stop();
 }
 
@@ -53,6 +71,7 @@ void CWUIThread::Join() {
 // ----- requester side -----
 
 void CWUIThread::Exchange(int kind, CWGetSetData& request) {
+    if (std::this_thread::get_id() == m_thread.get_id()) throw CHError(kSelfRequestMessage);
     m_queue.PutMessage(kind, &request);
     request.WaitForDone();
     if (const CHError* error = request.GetError()) throw CHError(*error);
@@ -245,16 +264,11 @@ void CWUIThread::RunSettingsStep(const CWThreadMessage& message, bool save) {
 
 void CWUIThread::ExitInstance() {
     // Requests that arrived after the last message was handled must not be lost silently: a
-    // waiting requester gets an error instead of waiting forever, and no-wait requests are freed.
-    for (const CWThreadMessage& message : m_queue.Close()) {
-        CWGetSetData* request = message.DataAs<CWGetSetData>();
-        if (!request) continue;
-        if (message.kind == MsgGetParam || message.kind == MsgSetParam)
-            request->CompleteWithError(
-                CHError(CWThreadQueue::kClosedMessage, MethodName("ExitInstance").c_str()));
-        else if (message.kind == MsgSetParamNoWait)
-            delete request;
-    }
+    // waiting requester gets an error instead of waiting forever, and no-wait requests are freed;
+    // payloads go with their messages.
+    const CHError closed(CWThreadQueue::kClosedMessage, MethodName("ExitInstance").c_str());
+    for (const CWThreadMessage& message : m_queue.Close())
+        CWGetSetData::Abandon(message.kind, message.DataAs<CWGetSetData>(), closed);
 }
 
 // ----- default handlers -----

@@ -22,12 +22,21 @@ class CWMainWindowLink;
 // A worker with nothing to do sleeps on its queue until a message arrives.
 class CWUIThread {
 public:
+    // The error of a blocking request that a worker makes to itself: it could never be served.
+    static constexpr const char* kSelfRequestMessage =
+        "A worker thread cannot wait for a request to itself.";
+
     explicit CWUIThread(CWMainWindowLink& mainWindow);
     CWUIThread(const CWUIThread&) = delete;
     CWUIThread& operator=(const CWUIThread&) = delete;
-    // Stops the thread if it still runs. A derived worker calls Stop() in its own destructor,
-    // since its loop uses the derived part.
+    // A derived worker must call Stop() in its own destructor, since its loop uses the derived
+    // part: a thread still running here is a coding error, which debug builds report and abort
+    // on. Release builds stop the thread as well as they can.
     virtual ~CWUIThread();
+
+    // Process-wide number of this thread object, never reused. The main thread looks workers up
+    // by it, so a message from a worker that is gone finds nothing instead of a dangling object.
+    int GetId() const { return m_id; }
 
     // Initialises the queue and starts the thread. On failure the error is discarded and the
     // result is false; a thread already started is not started again.
@@ -41,7 +50,8 @@ public:
 
     // Requester side, called from other threads. The blocking calls return once the worker has
     // handled the request; the worker's error is rethrown here with the requester's name
-    // ("CWUIThread::SetParam", "CWUIThread::GetParam") appended.
+    // ("CWUIThread::SetParam", "CWUIThread::GetParam") appended. Called in the worker's own
+    // thread they fail at once (kSelfRequestMessage) instead of waiting forever.
     void SetParam(int paramId, bool value);
     void SetParam(int paramId, int value);
     void SetParam(int paramId, const std::string& value);
@@ -103,6 +113,7 @@ private:
     void Exchange(int kind, CWGetSetData& request);
     template <class T> void SetObjectParam(int paramId, int valueType, const T& value);
 
+    const int m_id;
     CWMainWindowLink& m_mainWindow;
     CWThreadQueue m_queue;
     std::thread m_thread;

@@ -4,11 +4,15 @@
 
 #include <clocale>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace CWGuiApplication {
 
 void EnsureExists() {
+    // Two threads that draw at once must not both create the application.
+    static std::mutex creationLock;
+    const std::lock_guard lock(creationLock);
     if (QCoreApplication::instance()) return;
     // Qt keeps argc and argv for the life of the application.
     static int argc = 3;

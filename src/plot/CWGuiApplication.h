@@ -6,7 +6,7 @@ namespace CWGuiApplication {
 
 // Creates a QGuiApplication on the offscreen platform when the process has no application
 // object yet; it lives until the program ends. The C library's locale is left as it was, so
-// numbers keep being written with a decimal point.
+// numbers keep being written with a decimal point. Safe to call from several threads at once.
 void EnsureExists();
 
 } // namespace CWGuiApplication

@@ -1,5 +1,6 @@
 #include "core/CWThreadQueue.h"
 #include "core/CHError.h"
+#include "core/CWGetSetData.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,79 @@ TEST(CWThreadQueue, CloseHandsBackWaitingMessagesAndRefusesPuts) {
     EXPECT_THROW(queue.PutMessage(1), CHError);
     CWThreadMessage message;
     EXPECT_FALSE(queue.RetrieveMessage(&message));
+}
+
+// A payload that counts the live ones, so a test sees every one freed.
+struct CountedPayload : CWThreadPayload {
+    explicit CountedPayload(int v) : value(v) { ++live; }
+    ~CountedPayload() override { --live; }
+    int value;
+    static inline int live = 0;
+};
+
+std::unique_ptr<CWThreadPayload> Counted(int value) {
+    return std::make_unique<CountedPayload>(value);
+}
+
+TEST(CWThreadQueue, ACoalescedPutReplacesTheWaitingPayloadOfTheSameKindAndSender) {
+    {
+        CWThreadQueue queue;
+        queue.Initialize();
+        queue.PutCoalesced(100, Counted(1), 7);
+        queue.PutMessage(102);
+        queue.PutCoalesced(100, Counted(2), 8); // another sender
+        queue.PutCoalesced(100, Counted(3), 7); // replaces 1 in its place
+        queue.PutCoalesced(103, Counted(4), 7); // another kind
+        EXPECT_EQ(CountedPayload::live, 3);
+
+        std::vector<std::pair<int, int>> taken; // kind, value
+        CWThreadMessage message;
+        while (queue.RetrieveMessage(&message)) {
+            const auto* payload = message.PayloadAs<CountedPayload>();
+            taken.emplace_back(message.kind, payload ? payload->value : 0);
+        }
+        EXPECT_EQ(taken,
+                  (std::vector<std::pair<int, int>>{{100, 3}, {102, 0}, {100, 2}, {103, 4}}));
+        // Once taken, a newer put queues again.
+        queue.PutCoalesced(100, Counted(5), 7);
+        queue.PutCoalesced(100, Counted(6), 7);
+        ASSERT_TRUE(queue.RetrieveMessage(&message));
+        EXPECT_EQ(message.PayloadAs<CountedPayload>()->value, 6);
+        EXPECT_FALSE(queue.RetrieveMessage(&message));
+    }
+    EXPECT_EQ(CountedPayload::live, 0);
+}
+
+TEST(CWThreadQueue, PayloadsLeftInTheQueueAreFreedByRemovalCloseAndAFailedPut) {
+    {
+        CWThreadQueue queue;
+        EXPECT_THROW(queue.PutPayload(100, Counted(1)), CHError); // not initialised
+        queue.Initialize();
+        queue.PutPayload(100, Counted(2));
+        queue.PutPayload(101, Counted(3));
+        queue.PutPayload(102, Counted(4));
+        EXPECT_TRUE(queue.IsMessageInQueue(101, true));
+        EXPECT_EQ(CountedPayload::live, 2);
+        queue.Close();
+        EXPECT_EQ(CountedPayload::live, 0);
+        EXPECT_THROW(queue.PutCoalesced(100, Counted(5)), CHError); // closed
+    }
+    EXPECT_EQ(CountedPayload::live, 0);
+}
+
+TEST(CWThreadQueue, ARemovedRequestIsCompletedWithAnErrorOrFreed) {
+    CWThreadQueue queue;
+    queue.Initialize();
+    CWGetSetData waiting(1);
+    queue.PutMessage(MsgGetParam, &waiting);
+    queue.PutMessage(MsgSetParamNoWait, new CWGetSetData(2)); // freed by the removal (ASan)
+    EXPECT_TRUE(queue.IsMessageInQueue(MsgSetParamNoWait, true));
+    EXPECT_TRUE(queue.IsMessageInQueue(MsgGetParam, true));
+    waiting.WaitForDone(); // returns: the removal completed it
+    ASSERT_NE(waiting.GetError(), nullptr);
+    EXPECT_EQ(waiting.GetError()->GetMessage(),
+              "The request was removed from the queue before it was handled.");
+    EXPECT_EQ(waiting.GetError()->GetCallStack(), "CWThreadQueue::IsMessageInQueue\n");
 }
 
 } // namespace

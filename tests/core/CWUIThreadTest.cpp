@@ -456,4 +456,43 @@ TEST_F(CWUIThreadTest, ManyRequestersAgainstAFullQueueLoseNothing) {
     EXPECT_EQ(events[0].message, MsgThreadReady);
 }
 
+TEST(CWUIThread, ABlockingRequestToItselfFailsAtOnce) {
+    RecordingMainWindow mainWindow;
+    TestWorker worker(mainWindow);
+    std::string message;
+    std::string callStack;
+    worker.initInstance = [&] {
+        try {
+            bool flag = false;
+            worker.GetParam(ParamFlag, flag);
+        } catch (const CHError& e) {
+            message = e.GetMessage();
+            callStack = e.GetCallStack();
+        }
+    };
+    ASSERT_TRUE(worker.Start());
+    worker.Stop();
+    EXPECT_EQ(message, CWUIThread::kSelfRequestMessage);
+    EXPECT_EQ(callStack, "CWUIThread::GetParam\n");
+}
+
+#ifndef NDEBUG
+// A worker whose destructor forgets Stop(): its loop would run on a half-destroyed object.
+class ForgetfulWorker : public CWUIThread {
+public:
+    using CWUIThread::CWUIThread;
+};
+
+TEST(CWUIThreadDeathTest, AWorkerDestroyedWithoutStopIsCaught) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            RecordingMainWindow mainWindow;
+            ForgetfulWorker worker(mainWindow);
+            worker.Start();
+        },
+        "destroyed while its thread runs");
+}
+#endif
+
 } // namespace

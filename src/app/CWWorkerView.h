@@ -1,0 +1,89 @@
+#pragma once
+
+#include "plot/CWViewInput.h"
+#include "plot/CWWindowHub.h"
+#include "plot/CWWindowState.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class CWFrameCanvas;
+class CWUIThread;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QMouseEvent;
+class QKeyEvent;
+class QPainter;
+class QToolBar;
+class QVBoxLayout;
+
+// The main-thread side of one worker window (CWWindowWorker): a widget inside a QMdiSubWindow
+// (caption, sizing border, maximise box; closing hides it) that shows the newest frame the
+// worker published and turns the user's input into messages on the worker's queue, without
+// waiting. It keeps nothing of its own beyond the last frame and its state.
+//
+// A subclass adds a tool bar (SetToolBar), follows the state in OnStateChanged, builds its own
+// context menu, shows its own dialogs and paints local overlays such as a rubber band.
+class CWWorkerView : public QWidget, public CWViewReceiver {
+public:
+    // Registers with the hub under the worker's id; the sub-window starts hidden.
+    CWWorkerView(CWWindowHub& hub, CWUIThread& worker, QMdiArea& area);
+    ~CWWorkerView() override;
+
+    QMdiSubWindow* SubWindow() const { return m_subWindow; }
+    CWFrameCanvas* Canvas() const { return m_canvas; }
+    const CWWindowFrame& Frame() const { return m_frame; }
+    int WorkerId() const { return m_workerId; }
+
+    // Sends a command (a tool-bar button or menu item) to the worker.
+    void SendCommand(int commandId);
+    // Sends the answer to a dialog request.
+    void SendDialogResult(std::unique_ptr<CWDialogResult> result);
+
+    // CWViewReceiver
+    void OnFrame(const CWWindowFrame& frame) override;
+    void OnDialogRequest(const CWDialogRequest& request) override;
+    void OnClipboardPicture(const CWClipboardPicture& picture) override;
+
+    // Input from the canvas (canvas pixels).
+    void ForwardMouse(int kind, const QMouseEvent& event);
+    void ForwardKey(const QKeyEvent& event, bool press);
+    void OnCanvasResized();
+    // Painted by the canvas after the frame.
+    virtual void PaintOverlay(QPainter& painter);
+
+protected:
+    // Puts a tool bar above the drawing area (the drawing area shrinks by its height).
+    void SetToolBar(QToolBar* toolBar);
+    // Called after a newer frame was taken, with the state it replaced.
+    virtual void OnStateChanged(const CWWindowState& previous, const CWWindowState& state);
+    // Fills the context menu; by default from state.contextMenu.
+    virtual void BuildContextMenu(QMenu& menu, const CWWindowState& state);
+    // Shows a dialog a worker asked for and sends its result. The base shows the file dialogs;
+    // a subclass handles its own kinds (CWDialogRequest::Custom and up) and calls the base for
+    // the rest.
+    virtual void ShowDialog(const CWDialogRequest& request);
+    // Puts a message on the worker's queue; input for a worker that has ended is dropped.
+    void Send(int kind, std::unique_ptr<CWThreadPayload> payload, bool coalesce = false);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ApplyPlacement(const CWWindowState& state);
+    void SendGeometry(int kind);
+    void ShowContextMenu(const QPoint& globalPosition);
+
+    CWWindowHub& m_hub;
+    CWUIThread& m_worker;
+    QMdiArea& m_area;
+    const int m_workerId;
+    QMdiSubWindow* m_subWindow = nullptr;
+    QVBoxLayout* m_layout = nullptr;
+    CWFrameCanvas* m_canvas = nullptr;
+    QMenu* m_contextMenu = nullptr;
+    CWWindowFrame m_frame;
+    QRect m_lastGeometry;
+    bool m_applyingPlacement = false;
+};

@@ -1,0 +1,30 @@
+#include "plot/CHWindowPlacement.h"
+
+#include <algorithm>
+
+namespace CHWindowPlacement {
+
+CHRect Constrain(const CHRect& proposed, const CHRect& current, const CHRect& area) {
+    const int areaWidth = area.right - area.left;
+    const int areaHeight = area.bottom - area.top;
+    if (areaWidth <= 0 || areaHeight <= 0) return proposed;
+    CHRect result = proposed;
+    const bool moved = proposed.left != current.left || proposed.top != current.top;
+    const bool resized = proposed.right - proposed.left != current.right - current.left ||
+                         proposed.bottom - proposed.top != current.bottom - current.top;
+    if (moved) {
+        const int width = result.right - result.left;
+        const int height = result.bottom - result.top;
+        result.left = std::max(result.left, area.left);
+        result.top = std::max(result.top, area.top);
+        result.right = result.left + width;
+        result.bottom = result.top + height;
+    }
+    if (resized) {
+        result.right = result.left + std::min(result.right - result.left, areaWidth);
+        result.bottom = result.top + std::min(result.bottom - result.top, areaHeight);
+    }
+    return result;
+}
+
+} // namespace CHWindowPlacement
