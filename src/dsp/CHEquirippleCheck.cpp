@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -19,10 +20,59 @@ constexpr double kTapRounding = 1.0 / (1 << 22);
 // that no sound design exceeds.
 constexpr int kFewestAlternatingFunctions = 3;
 
-using Lanes = double __attribute__((vector_size(32)));
-constexpr int kLanes = 4;
-// Two independent recurrences at a time hide the latency of each step.
-constexpr int kBlock = 2 * kLanes;
+// Clenshaw's recurrence for kChains * kWidth points at a time: independent recurrences side by
+// side hide the latency of each step.
+template <int kWidth> struct LanesOf;
+template <> struct LanesOf<2> { using Type = double __attribute__((vector_size(16))); };
+template <> struct LanesOf<4> { using Type = double __attribute__((vector_size(32))); };
+
+template <int kWidth>
+__attribute__((always_inline)) inline void
+ClenshawBlocks(const double* b, int terms, double constant, bool even, const double* x,
+               int gridSize, double* amplitude) {
+    using Lanes = typename LanesOf<kWidth>::Type;
+    constexpr int kChains = 4;
+    constexpr int kBlock = kChains * kWidth;
+    for (int g0 = 0; g0 < gridSize; g0 += kBlock) {
+        double points[kBlock];
+        for (int i = 0; i < kBlock; ++i)
+            points[i] = g0 + i < gridSize ? x[g0 + i] : 0.0;
+        Lanes u[kChains], a[kChains], y1[kChains], y2[kChains];
+        for (int c = 0; c < kChains; ++c) {
+            std::memcpy(&u[c], points + c * kWidth, sizeof(Lanes));
+            a[c] = 2.0 * u[c];
+            y1[c] = Lanes{};
+            y2[c] = Lanes{};
+        }
+        for (int k = terms; k >= 1; --k) {
+            for (int c = 0; c < kChains; ++c) {
+                const Lanes next = a[c] * y1[c] - y2[c] + b[k];
+                y2[c] = y1[c];
+                y1[c] = next;
+            }
+        }
+        for (int c = 0; c < kChains; ++c) {
+            const Lanes result = even ? y1[c] - y2[c] : constant + u[c] * y1[c] - y2[c];
+            for (int lane = 0; lane < kWidth; ++lane) {
+                const int g = g0 + c * kWidth + lane;
+                if (g < gridSize) amplitude[g] = result[lane];
+            }
+        }
+    }
+}
+
+void ClenshawSse2(const double* b, int terms, double constant, bool even, const double* x,
+                  int gridSize, double* amplitude) {
+    ClenshawBlocks<2>(b, terms, constant, even, x, gridSize, amplitude);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void ClenshawAvx2(const double* b, int terms, double constant,
+                                                  bool even, const double* x, int gridSize,
+                                                  double* amplitude) {
+    ClenshawBlocks<4>(b, terms, constant, even, x, gridSize, amplitude);
+}
+#endif
 
 } // namespace
 
@@ -39,30 +89,11 @@ void CHEquirippleCheck::Amplitude(const float* taps, int numTaps, const double* 
     std::vector<double> b(terms + 1, 0.0);
     for (int k = 1; k <= terms; ++k)
         b[k] = 2.0 * taps[half - k];
-
-    for (int g0 = 0; g0 < gridSize; g0 += kBlock) {
-        Lanes u0, u1;
-        for (int lane = 0; lane < kLanes; ++lane) {
-            u0[lane] = g0 + lane < gridSize ? x[g0 + lane] : 0.0;
-            u1[lane] = g0 + kLanes + lane < gridSize ? x[g0 + kLanes + lane] : 0.0;
-        }
-        const Lanes a0 = 2.0 * u0, a1 = 2.0 * u1;
-        Lanes y10 = {}, y20 = {}, y11 = {}, y21 = {};
-        for (int k = terms; k >= 1; --k) {
-            const Lanes n0 = b[k] + a0 * y10 - y20;
-            const Lanes n1 = b[k] + a1 * y11 - y21;
-            y20 = y10;
-            y10 = n0;
-            y21 = y11;
-            y11 = n1;
-        }
-        const Lanes r0 = even ? y10 - y20 : constant + u0 * y10 - y20;
-        const Lanes r1 = even ? y11 - y21 : constant + u1 * y11 - y21;
-        for (int lane = 0; lane < kLanes; ++lane) {
-            if (g0 + lane < gridSize) amplitude[g0 + lane] = r0[lane];
-            if (g0 + kLanes + lane < gridSize) amplitude[g0 + kLanes + lane] = r1[lane];
-        }
-    }
+#if defined(__x86_64__)
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2) return ClenshawAvx2(b.data(), terms, constant, even, x, gridSize, amplitude);
+#endif
+    ClenshawSse2(b.data(), terms, constant, even, x, gridSize, amplitude);
 }
 
 bool CHEquirippleCheck::Holds(const float* taps, int numTaps, int numFunctions,
