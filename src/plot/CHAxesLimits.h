@@ -26,6 +26,9 @@ struct CHAxesLimitsDialogValues {
     // The axis divisors the values were shown with (data units per displayed unit).
     double xDivisor = 1.0;
     double yDivisor = 1.0;
+
+    friend bool operator==(const CHAxesLimitsDialogValues&,
+                           const CHAxesLimitsDialogValues&) = default;
 };
 
 // The rules of the axes limits dialogs of the plot tool window, by its tool set 0..3: sets 0 and

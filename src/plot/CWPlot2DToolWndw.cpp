@@ -432,58 +432,11 @@ void CWPlot2DToolWndw::ApplyAxesLimits(const CHAxesLimitsDialogValues& typed) {
     });
 }
 
-// ----- window placement -----
-
-void CWPlot2DToolWndw::Close() {
-    if (!closeDisabled) m_visible = false;
-}
-
-void CWPlot2DToolWndw::SetVisible(bool visible) {
-    m_visible = visible;
-}
-
-CHRect CWPlot2DToolWndw::KeepInside(const CHRect& rect, const CHRect& area) {
-    if (area.right <= area.left || area.bottom <= area.top) return rect;
-    const int width = std::min(rect.right - rect.left, area.right - area.left);
-    const int height = std::min(rect.bottom - rect.top, area.bottom - area.top);
-    const int left = std::max(rect.left, area.left);
-    const int top = std::max(rect.top, area.top);
-    return {left, top, left + width, top + height};
-}
-
-void CWPlot2DToolWndw::PlaceWindow(const CHRect& rect) {
-    m_windowRect = rect;
-    ++m_placementNumber;
-}
-
-void CWPlot2DToolWndw::MoveWindow(const CHRect& rect) {
-    PlaceWindow(KeepInside(rect, mainClientRect));
-}
-
-void CWPlot2DToolWndw::OnWindowMoved(const CHRect& rect) {
-    const CHRect kept = KeepInside(rect, mainClientRect);
-    if (kept == rect)
-        m_windowRect = rect;
-    else
-        PlaceWindow(kept);
-}
-
-void CWPlot2DToolWndw::SetMainClientRect(const CHRect& rect) {
-    mainClientRect = rect;
-    const CHRect kept = KeepInside(m_windowRect, mainClientRect);
-    if (kept != m_windowRect) PlaceWindow(kept);
-}
-
 // ----- output -----
 
 CWPlotWindowState CWPlot2DToolWndw::GetState() const {
     CWPlotWindowState state;
     state.frameNumber = m_frameNumber;
-    state.visible = m_visible;
-    state.windowRect = m_windowRect;
-    state.placementNumber = m_placementNumber;
-    state.mainClientRect = mainClientRect;
-    state.closeDisabled = closeDisabled;
     state.toolbarKind = toolbarKind;
     state.toolbarVisible = toolbarVisible;
     state.toolbarWidth = toolbarWidth;

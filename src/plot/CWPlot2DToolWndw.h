@@ -18,7 +18,8 @@
 // image, the mouse tools (location read-out, three zooms, marker placement), the tool bar and
 // context-menu commands, the axes limits, the marker and the colour schemes. It has no widget:
 // the view on the main thread passes the user's input in as plain calls (client coordinates,
-// tool bar included) and shows GetImage() with GetState(). Used from one thread only.
+// tool bar included) and shows GetImage() with GetState(); the window's placement and
+// visibility belong to the worker that hosts it. Used from one thread only.
 class CWPlot2DToolWndw : public CWPlot2D {
 public:
     // Mouse tools (currentTool).
@@ -63,7 +64,7 @@ public:
     // The read-out window of the location tool, pixels.
     static constexpr int kValueWindowWidth = 185;
     static constexpr int kValueWindowHeight = 43;
-    // The window before its view reports a size: (150, 150)-(550, 550).
+    // The image before the view reports a size.
     static constexpr int kInitialSize = 400;
 
     // toolbarKind 0..3 chooses the tool bar and the limits dialog.
@@ -88,24 +89,6 @@ public:
     virtual bool OnCommand(int id);
     // Accept of an axes limits dialog, values in the units of the axis titles.
     void ApplyAxesLimits(const CHAxesLimitsDialogValues& typed);
-    // Closing the window hides it, unless closeDisabled is set.
-    void Close();
-
-    // ----- window placement -----
-
-    void SetVisible(bool visible);
-    bool IsVisible() const { return m_visible; }
-    // Moves and sizes the window (main window client coordinates), kept inside mainClientRect.
-    void MoveWindow(const CHRect& rect);
-    // The user moved or sized the window: the new rectangle, kept inside mainClientRect (a
-    // placement request goes back to the view when the rule changed it).
-    void OnWindowMoved(const CHRect& rect);
-    const CHRect& GetWindowRect() const { return m_windowRect; }
-    void SetMainClientRect(const CHRect& rect);
-    // The rule that keeps a window inside the main window's client area: its top-left corner
-    // at least at the area's top-left, its width and height at most the area's. An empty area
-    // keeps the rectangle as it is.
-    static CHRect KeepInside(const CHRect& rect, const CHRect& area);
 
     // ----- output -----
 
@@ -151,7 +134,6 @@ public:
     bool screenScheme = true;
     bool paperScheme = false;
     bool toolbarVisible = true;
-    bool closeDisabled = false;
     int toolbarWidth = 0; // while shown, else 0; plot pixel x = client x - toolbarWidth
     int toolbarKind = 0;  // 0..3
     int currentTool = ToolLocation;
@@ -159,7 +141,6 @@ public:
     QPoint dragStart, dragEnd, lastMousePoint;
     double zoomX1 = 0.0, zoomY1 = 0.0, zoomX2 = 0.0, zoomY2 = 0.0;
     CHRect rubberRect;
-    CHRect mainClientRect;
     CWOffScreenDC offscreen;
     bool markerOn = false;
     bool markerIsComplex = false;
@@ -181,11 +162,7 @@ private:
     void ZoomY(double y1, double y2, bool bothAxes);
     void ZoomX(double x1, double x2);
     bool IsInPlotArea(QPoint client) const;
-    void PlaceWindow(const CHRect& rect);
 
-    bool m_visible = false;
-    CHRect m_windowRect{150, 150, 550, 550};
-    std::uint64_t m_placementNumber = 0;
     int m_clientWidth = kInitialSize;
     int m_clientHeight = kInitialSize;
     int m_toolbarButtonsWidth = 0;

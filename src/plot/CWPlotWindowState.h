@@ -8,18 +8,11 @@
 #include <cstdint>
 #include <string>
 
-// What a plot window's view shows besides the image: published by the worker with every frame,
-// so the view keeps no state of its own. Rectangles are in the window's client coordinates
-// (tool bar included) unless said otherwise.
+// What a plot window's view shows besides the image and the window's placement: published by
+// the worker with every frame, so the view keeps no state of its own. Rectangles are in the
+// window's client coordinates (tool bar included) unless said otherwise.
 struct CWPlotWindowState {
     std::uint64_t frameNumber = 0; // counts the drawings of the image; a stale frame is dropped
-
-    // Window.
-    bool visible = false;
-    CHRect windowRect;                 // outer rectangle, main window client coordinates
-    std::uint64_t placementNumber = 0; // changes when the worker moves or sizes the window
-    CHRect mainClientRect;             // the area the window must stay in; empty: anywhere
-    bool closeDisabled = false;
 
     // Tool bar: pressed buttons and enabled states.
     int toolbarKind = 0; // 0 and 1: tool bar 216, 2 and 3: tool bar 219
@@ -55,6 +48,8 @@ struct CWPlotWindowState {
     CHAxesLimitsDialogValues limitsDialog;
     std::string xTitle;
     std::string yTitle;
+
+    friend bool operator==(const CWPlotWindowState&, const CWPlotWindowState&) = default;
 
     // The pointer at a client point lies over the plot area, edges included (the tool cursors
     // and mouse tools apply there).

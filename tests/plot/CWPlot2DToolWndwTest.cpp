@@ -257,27 +257,6 @@ TEST_F(CWPlot2DToolWndwTest, AxesLimitsFromTheDialogAreAppliedAndDrawn) {
     EXPECT_DOUBLE_EQ(window.yMax, -20.0);
 }
 
-TEST_F(CWPlot2DToolWndwTest, WindowsStayInsideTheMainClientAreaAndCloseByHiding) {
-    EXPECT_EQ(CWPlot2DToolWndw::KeepInside({-10, 5, 290, 905}, {0, 0, 800, 600}),
-              (CHRect{0, 5, 300, 605}));
-    EXPECT_EQ(CWPlot2DToolWndw::KeepInside({700, 500, 900, 700}, {0, 0, 800, 600}),
-              (CHRect{700, 500, 900, 700})); // right and bottom edges are not limited
-    EXPECT_EQ(CWPlot2DToolWndw::KeepInside({-10, -5, 90, 95}, {}), (CHRect{-10, -5, 90, 95}));
-
-    const auto placements = window.GetState().placementNumber;
-    window.SetMainClientRect({0, 0, 300, 300});
-    EXPECT_EQ(window.GetWindowRect(), (CHRect{150, 150, 450, 450}));
-    EXPECT_GT(window.GetState().placementNumber, placements);
-
-    window.SetVisible(true);
-    window.closeDisabled = true;
-    window.Close();
-    EXPECT_TRUE(window.IsVisible());
-    window.closeDisabled = false;
-    window.Close();
-    EXPECT_FALSE(window.GetState().visible);
-}
-
 TEST_F(CWPlot2DToolWndwTest, ImagesAreSavedCopiedAndPrinted) {
     QTemporaryDir dir;
     const std::string png = dir.filePath("Plot.png").toStdString();
