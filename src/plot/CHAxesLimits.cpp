@@ -1,5 +1,6 @@
 #include "plot/CHAxesLimits.h"
 
+#include "core/CHError.h"
 #include "core/CHNumberText.h"
 
 #include <cctype>
@@ -58,6 +59,38 @@ CHAxesLimits Accept(const CHAxesLimits& current, const CHAxesLimitsDialogValues&
     takeY();
     result.yAutoScale = typed.mode == 0 ? typed.yAutoScale : false;
     return result;
+}
+
+std::vector<double> ToNumbers(const CHAxesLimitsDialogValues& v) {
+    return {v.withXAxis ? 1.0 : 0.0,
+            static_cast<double>(v.mode),
+            v.xMin,
+            v.xMax,
+            v.xAutoScale ? 1.0 : 0.0,
+            v.yMax,
+            v.yMin,
+            v.yPerDivision,
+            v.yAutoScale ? 1.0 : 0.0,
+            v.xDivisor,
+            v.yDivisor};
+}
+
+CHAxesLimitsDialogValues FromNumbers(const std::vector<double>& n) {
+    if (n.size() != 11)
+        throw CHError("Invalid number of input points.", "CHAxesLimitsDialog::FromNumbers");
+    CHAxesLimitsDialogValues v;
+    v.withXAxis = n[0] != 0.0;
+    v.mode = static_cast<int>(n[1]);
+    v.xMin = n[2];
+    v.xMax = n[3];
+    v.xAutoScale = n[4] != 0.0;
+    v.yMax = n[5];
+    v.yMin = n[6];
+    v.yPerDivision = n[7];
+    v.yAutoScale = n[8] != 0.0;
+    v.xDivisor = n[9];
+    v.yDivisor = n[10];
+    return v;
 }
 
 std::string FormatField(double value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The axis ranges of a plot window and its auto-scale switches, in data units (hertz, seconds,
 // decibels, ...).
@@ -44,6 +45,11 @@ CHAxesLimitsDialogValues MakeValues(const CHAxesLimits& limits, double xDivisor,
 // 1). "Axes Limits" takes both auto-scale switches from its radio buttons, except that mode 1
 // always fixes the y axis; "Y Axis Limits" sets the y limits only with "Manual Scale".
 CHAxesLimits Accept(const CHAxesLimits& current, const CHAxesLimitsDialogValues& typed);
+
+// The values as a list of numbers for a message between threads, and back; a list of another
+// length fails with "Invalid number of input points.".
+std::vector<double> ToNumbers(const CHAxesLimitsDialogValues& values);
+CHAxesLimitsDialogValues FromNumbers(const std::vector<double>& numbers);
 
 // A field's text: "%.6lf" in the C locale.
 std::string FormatField(double value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CHRect.h"
+#include "plot/CWPlotWindowState.h"
 
 #include <QImage>
 
@@ -38,6 +39,7 @@ struct CWWindowState {
     std::vector<int> checkedCommands;    // tool-bar buttons shown pressed
     std::vector<int> disabledCommands;   // tool-bar buttons shown greyed
     int cursorShape = 0;                 // a Qt::CursorShape; 0 is the arrow
+    CWPlotWindowState plot;              // plot windows: tools, read-out, limits, geometry
 
     friend bool operator==(const CWWindowState&, const CWWindowState&) = default;
 };

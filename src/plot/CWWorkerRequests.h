@@ -22,6 +22,7 @@ struct CWDialogRequest {
     std::vector<std::pair<std::string, std::string>> filters; // text, pattern ("*.png")
     int selectedFilter = 0;
     std::vector<double> values; // input of a subclass's dialog
+    QByteArray picture;         // a recorded QPicture (QPicture::data) for a print dialog
 };
 
 // A picture for the clipboard, put there by the view as one item holding both formats.

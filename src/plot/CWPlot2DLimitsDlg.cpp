@@ -1,0 +1,116 @@
+#include "plot/CWPlot2DLimitsDlg.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// One axis: its title, two edits with their captions and the auto/manual choice.
+QGroupBox* AxisGroup(const std::string& title, QLineEdit* first, const char* firstCaption,
+                     QLineEdit* second, const char* secondCaption, QRadioButton*& autoButton,
+                     bool autoScale, QWidget* parent) {
+    auto* group = new QGroupBox(parent);
+    auto* grid = new QGridLayout(group);
+    auto* titleLabel = new QLabel(Text(title), group);
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setAccessibleName(Text(title));
+    grid->addWidget(titleLabel, 0, 0, 1, 4);
+    auto* firstLabel = new QLabel(firstCaption, group);
+    auto* secondLabel = new QLabel(secondCaption, group);
+    firstLabel->setBuddy(first);
+    secondLabel->setBuddy(second);
+    grid->addWidget(firstLabel, 1, 0);
+    grid->addWidget(first, 1, 1);
+    grid->addWidget(secondLabel, 1, 2);
+    grid->addWidget(second, 1, 3);
+    autoButton = new QRadioButton(QStringLiteral("Auto Scale"), group);
+    auto* manualButton = new QRadioButton(QStringLiteral("Manual Scale"), group);
+    for (QRadioButton* button : {autoButton, manualButton})
+        button->setAccessibleName(button->text());
+    auto* choice = new QButtonGroup(group);
+    choice->addButton(autoButton);
+    choice->addButton(manualButton);
+    (autoScale ? autoButton : manualButton)->setChecked(true);
+    grid->addWidget(autoButton, 2, 0, 1, 2);
+    grid->addWidget(manualButton, 2, 2, 1, 2);
+    return group;
+}
+
+} // namespace
+
+CWPlot2DLimitsDlg::CWPlot2DLimitsDlg(const CHAxesLimitsDialogValues& values,
+                                     const std::string& xTitle, const std::string& yTitle,
+                                     QWidget* parent)
+    : QDialog(parent), m_values(values) {
+    setWindowTitle(values.withXAxis ? QStringLiteral("Axes Limits")
+                                    : QStringLiteral("Y Axis Limits"));
+    auto* layout = new QVBoxLayout(this);
+    const bool perDivision = values.mode == 1;
+    m_yLow =
+        AddField(perDivision ? "Y /Div" : "Y Min", perDivision ? values.yPerDivision : values.yMin);
+    m_yMax = AddField("Y Max", values.yMax);
+    layout->addWidget(AxisGroup(yTitle, m_yLow, perDivision ? "/Div" : "Min", m_yMax, "Max",
+                                m_yAuto, values.yAutoScale, this));
+    if (values.withXAxis) {
+        m_xMin = AddField("X Min", values.xMin);
+        m_xMax = AddField("X Max", values.xMax);
+        layout->addWidget(
+            AxisGroup(xTitle, m_xMin, "Min", m_xMax, "Max", m_xAuto, values.xAutoScale, this));
+    }
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* acceptButton =
+        buttons->addButton(QStringLiteral("Accept"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancelButton =
+        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    acceptButton->setDefault(true);
+    for (QPushButton* button : {acceptButton, cancelButton})
+        button->setAccessibleName(button->text());
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+QLineEdit* CWPlot2DLimitsDlg::AddField(const char* name, double value) {
+    auto* edit = new QLineEdit(Text(CHAxesLimitsDialog::FormatField(value)), this);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setAccessibleName(QString::fromLatin1(name));
+    return edit;
+}
+
+QLineEdit* CWPlot2DLimitsDlg::Field(const char* name) const {
+    return findChild<QLineEdit*>(QString::fromLatin1(name));
+}
+
+void CWPlot2DLimitsDlg::accept() {
+    CHAxesLimitsDialogValues typed = m_values;
+    const auto read = [&](QLineEdit* edit, double& value) {
+        if (!edit) return true;
+        if (CHAxesLimitsDialog::ParseField(edit->text().toStdString(), value)) return true;
+        QMessageBox::warning(
+            this, windowTitle(),
+            QStringLiteral("The field \"%1\" holds no number.").arg(edit->accessibleName()));
+        edit->setFocus();
+        return false;
+    };
+    double low = 0.0;
+    if (!read(m_yMax, typed.yMax) || !read(m_yLow, low) || !read(m_xMin, typed.xMin) ||
+        !read(m_xMax, typed.xMax))
+        return;
+    (typed.mode == 1 ? typed.yPerDivision : typed.yMin) = low;
+    typed.yAutoScale = m_yAuto->isChecked();
+    if (m_xAuto) typed.xAutoScale = m_xAuto->isChecked();
+    m_values = typed;
+    QDialog::accept();
+}

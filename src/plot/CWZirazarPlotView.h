@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/CWWorkerView.h"
+
+#include <QPoint>
+
+#include <map>
+
+class QAction;
+class QLabel;
+class QToolBar;
+
+// The main-thread view of a plot window: the worker's picture with the tool bar of the plot
+// tools, the context menu, the tool cursors, the rubber band of a zoom drag (drawn here while
+// the mouse moves, never waiting for the worker), the value read-out the worker computed, and
+// the dialogs of the commands (axes limits, save, print). All state comes from the frames.
+class CWZirazarPlotView : public CWWorkerView {
+public:
+    CWZirazarPlotView(CWWindowHub& hub, CWUIThread& worker, QMdiArea& area);
+
+    QToolBar* ToolBar() const { return m_toolBar; }
+    QAction* ToolAction(int commandId) const;
+    QLabel* ValueWindow() const { return m_valueWindow; }
+    // The rubber band being drawn, canvas pixels; empty when no drag runs.
+    QRect RubberBand() const;
+
+    void PaintOverlay(QPainter& painter) override;
+
+protected:
+    void OnStateChanged(const CWWindowState& previous, const CWWindowState& state) override;
+    void ShowDialog(const CWDialogRequest& request) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnCanvasMouse(QEvent* event);
+    void UpdateCursor(QPoint canvasPoint);
+    void Print(const CWDialogRequest& request);
+
+    QToolBar* m_toolBar = nullptr;
+    std::map<int, QAction*> m_actions;
+    QLabel* m_valueWindow = nullptr;
+    bool m_dragging = false;
+    int m_dragTool = 0;
+    QPoint m_dragStart, m_dragEnd;
+};
