@@ -1,0 +1,122 @@
+#include "analysis/CHAnalysisRun.h"
+
+#include "config_window/CHBBConfigText.h"
+#include "core/CHError.h"
+
+#include <fstream>
+#include <sstream>
+
+int CHAnalysisRun::GuessChipFamily(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return CHAnalysisSettings::kAD936X;
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string content = text.str();
+    const bool profile =
+        content.find("<tx>") != std::string::npos || content.find("<rx>") != std::string::npos;
+    return profile ? CHAnalysisSettings::kAD937X : CHAnalysisSettings::kAD936X;
+}
+
+void CHAnalysisRun::Run(const CHAnalysisSettings& settings) {
+    Read(settings);
+    Compute();
+}
+
+void CHAnalysisRun::Read(const CHAnalysisSettings& settings) {
+    m_computed = false;
+    m_read = false;
+    m_settings = settings;
+    if (settings.chipFamily == CHAnalysisSettings::kAD936X) {
+        m_ftrFile.SetFileName(settings.path.c_str());
+        m_ftrFile.ReadFile();
+        m_ftrFile.ParseFile();
+    } else if (settings.chipFamily == CHAnalysisSettings::kAD937X) {
+        m_txtFile.SetFileName(settings.path.c_str());
+        m_txtFile.ReadFile();
+        m_txtFile.ParseFile();
+    } else {
+        throw CHError("Unknown chip family.");
+    }
+    m_read = true;
+}
+
+void CHAnalysisRun::Compute() {
+    m_computed = false;
+    if (!m_read) throw CHError("Programming error: Read() must be called before Compute().");
+    const CHAnalysisSettings& settings = m_settings;
+    const auto setGrid = [&](CHChainResponseBase& response) {
+        response.SetAutoNumFreqs(settings.autoNumFreqs);
+        if (!settings.autoNumFreqs) response.SetNumFreqs(settings.numFreqs);
+    };
+    if (settings.chipFamily == CHAnalysisSettings::kAD936X) {
+        m_ad936xResponse.SetConfig(m_ftrFile.GetConfig());
+        if (settings.freqRange == 1 || settings.freqRange == 2)
+            m_ad936xResponse.SetFreqRangeType(settings.freqRange);
+        setGrid(m_ad936xResponse);
+        m_ad936xResponse.Compute();
+    } else {
+        m_ad937xResponse.SetConfig(m_txtFile.GetConfig());
+        if (settings.responseType == 1 || settings.responseType == 2)
+            m_ad937xResponse.SetResponseType(settings.responseType);
+        if (settings.freqRange == 1 || settings.freqRange == 2)
+            m_ad937xResponse.SetFreqRangeType(settings.freqRange);
+        setGrid(m_ad937xResponse);
+        m_ad937xResponse.Compute();
+    }
+    m_computed = true;
+}
+
+int CHAnalysisRun::GetNumFreqs() const {
+    return m_settings.chipFamily == CHAnalysisSettings::kAD936X ? m_ad936xResponse.GetNumFreqs()
+                                                                : m_ad937xResponse.GetNumFreqs();
+}
+
+const CHAD936XBBConfig* CHAnalysisRun::GetAD936XConfig() const {
+    return m_read && m_settings.chipFamily == CHAnalysisSettings::kAD936X ? m_ftrFile.GetConfig()
+                                                                          : nullptr;
+}
+
+const CHAD937XBBConfig* CHAnalysisRun::GetAD937XConfig() const {
+    return m_read && m_settings.chipFamily == CHAnalysisSettings::kAD937X ? m_txtFile.GetConfig()
+                                                                          : nullptr;
+}
+
+std::vector<CHAnalysisWindowData> CHAnalysisRun::WindowData() const {
+    if (!m_computed) return {};
+    if (m_settings.chipFamily == CHAnalysisSettings::kAD936X) {
+        const CHAD936XBBConfigResponse& r = m_ad936xResponse;
+        return {{"analog", "Analog", &r.GetTxAnalogResponse(), &r.GetRxAnalogResponse()},
+                {"digital", "Digital", &r.GetTxDigitalResponse(), &r.GetRxDigitalResponse()},
+                {"total", "Total", &r.GetTxTotalResponse(), &r.GetRxTotalResponse()}};
+    }
+    const CHAD937XBBConfigResponse& r = m_ad937xResponse;
+    const bool transmit = m_settings.responseType == 1;
+    const std::string prefix = transmit ? "Transmit " : "Receive ";
+    const auto window = [&](const char* kind, const char* name, const CHCArrayFD& points) {
+        return CHAnalysisWindowData{kind, prefix + name, transmit ? &points : nullptr,
+                                    transmit ? nullptr : &points};
+    };
+    return {window("analog", "Analog", r.GetAnalogResponse()),
+            window("digital", "Digital", r.GetDigitalResponse()),
+            window("total", "Total", r.GetTotalResponse())};
+}
+
+std::vector<CHAnalyzedResponse> CHAnalysisRun::Responses() const {
+    const std::vector<CHAnalysisWindowData> windows = WindowData();
+    std::vector<CHAnalyzedResponse> responses;
+    for (const bool transmit : {true, false})
+        for (const CHAnalysisWindowData& window : windows) {
+            const CHCArrayFD* points = transmit ? window.transmit : window.receive;
+            if (points && points->GetNumPoints() > 0)
+                responses.push_back({transmit ? "tx" : "rx", window.kind, window.notation, points});
+        }
+    return responses;
+}
+
+std::vector<std::string> CHAnalysisRun::ConfigurationLines() const {
+    if (!m_computed) return {};
+    if (const CHAD936XBBConfig* config = GetAD936XConfig())
+        return CHBBConfigText::PlainText(m_settings.path, CHBBConfigText::AD936XLines(*config));
+    return CHBBConfigText::PlainText(m_settings.path,
+                                     CHBBConfigText::AD937XLines(*GetAD937XConfig()));
+}

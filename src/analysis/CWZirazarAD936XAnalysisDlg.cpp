@@ -1,0 +1,160 @@
+#include "analysis/CWZirazarAD936XAnalysisDlg.h"
+
+#include "analysis/CHAnalysisRun.h"
+#include "analysis/CWZirazarAnalysisSession.h"
+#include "core/CHError.h"
+#include "core/CHNumberText.h"
+#include "core/CWUIThread.h"
+#include "design/CWUserPrompts.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Combo index 0 is the grid up to the baseband rate (range type 2), index 1 up to the
+// converter rate (type 1).
+constexpr int kBasebandIndex = 0;
+constexpr int kConverterIndex = 1;
+
+} // namespace
+
+CWZirazarAD936XAnalysisDlg::CWZirazarAD936XAnalysisDlg(QWidget* owner, CWUIThread* session,
+                                                       CWUserPrompts& prompts)
+    : QDialog(owner), m_session(session), m_prompts(prompts) {
+    setWindowTitle("AD936x Analysis");
+    setModal(false);
+
+    m_fileName = new QLineEdit;
+    m_fileName->setAccessibleName("File name");
+    m_fileName->setMinimumWidth(320);
+    m_browse = new QPushButton("Browse");
+    m_browse->setAutoDefault(false);
+    m_direction = new QComboBox;
+    m_direction->addItems({"Transmit", "Receive"});
+    m_direction->setAccessibleName("Direction");
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_fileName, 1);
+    fileRow->addWidget(m_browse);
+    auto* fileGroup = new QGroupBox("Baseband File");
+    auto* fileLayout = new QFormLayout(fileGroup);
+    fileLayout->addRow(fileRow);
+    fileLayout->addRow("Direction (AD937x profiles)", m_direction);
+
+    m_freqRange = new QComboBox;
+    m_freqRange->addItems({"Input/Output sample rate", "DAC/ADC sample rate"});
+    m_freqRange->setCurrentIndex(kBasebandIndex);
+    m_freqRange->setAccessibleName("Frequency range");
+    m_autoNumFreqs = new QCheckBox("Automatically choose the number of frequencies");
+    m_numFreqs = new QLineEdit;
+    m_numFreqs->setAccessibleName("Number of frequencies");
+    auto* freqGroup = new QGroupBox("Frequencies");
+    auto* freqLayout = new QFormLayout(freqGroup);
+    freqLayout->addRow("Frequency range", m_freqRange);
+    freqLayout->addRow(m_autoNumFreqs);
+    freqLayout->addRow("Number of frequencies", m_numFreqs);
+
+    m_analyze = new QPushButton("Analyze");
+    m_analyze->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_analyze);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fileGroup);
+    layout->addWidget(freqGroup);
+    layout->addLayout(buttons);
+
+    connect(m_browse, &QPushButton::clicked, this, [this] { OnBrowseButton(); });
+    connect(m_analyze, &QPushButton::clicked, this, [this] { OnAnalyzeButton(); });
+    connect(m_fileName, &QLineEdit::editingFinished, this, [this] { UpdateDirectionEnabled(); });
+    UpdateDirectionEnabled();
+}
+
+void CWZirazarAD936XAnalysisDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (QWidget* owner = parentWidget()) move(owner->frameGeometry().center() - rect().center());
+    RefreshSettings();
+}
+
+void CWZirazarAD936XAnalysisDlg::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
+    if (QWidget* owner = parentWidget()) owner->activateWindow();
+}
+
+void CWZirazarAD936XAnalysisDlg::RefreshSettings() {
+    if (!m_session) return;
+    try {
+        std::string fileName;
+        int numFreqs = 0;
+        bool autoNumFreqs = true;
+        int freqRange = 0;
+        int responseType = 1;
+        m_session->GetParam(SessionParamFileName, fileName);
+        m_session->GetParam(SessionParamNumFreqs, numFreqs);
+        m_session->GetParam(SessionParamAutoNumFreqs, autoNumFreqs);
+        m_session->GetParam(SessionParamFreqRange, freqRange);
+        m_session->GetParam(SessionParamResponseType, responseType);
+        if (!fileName.empty()) m_fileName->setText(QString::fromStdString(fileName));
+        m_numFreqs->setText(QString::number(numFreqs));
+        m_autoNumFreqs->setChecked(autoNumFreqs);
+        m_freqRange->setCurrentIndex(freqRange == 1 ? kConverterIndex : kBasebandIndex);
+        m_direction->setCurrentIndex(responseType == 2 ? 1 : 0);
+        UpdateDirectionEnabled();
+    } catch (CHError& e) {
+        e.AppendToCallStack("CWZirazarAD936XAnalysisDlg::RefreshSettings");
+        m_prompts.ShowError(this, e);
+    }
+}
+
+void CWZirazarAD936XAnalysisDlg::OnBrowseButton() {
+    const QString path = m_prompts.AskOpenFileName(
+        this, {"ftr files (*.ftr)", "AD937x profiles (*.txt)", "All files (*)"});
+    if (path.isEmpty()) return;
+    m_fileName->setText(path);
+    UpdateDirectionEnabled();
+}
+
+void CWZirazarAD936XAnalysisDlg::UpdateDirectionEnabled() {
+    const std::string path = m_fileName->text().toStdString();
+    m_direction->setEnabled(!path.empty() &&
+                            CHAnalysisRun::GuessChipFamily(path) == CHAnalysisSettings::kAD937X);
+}
+
+void CWZirazarAD936XAnalysisDlg::OnAnalyzeButton() {
+    if (!m_session) return;
+    try {
+        const std::string path = m_fileName->text().toStdString();
+        if (path.empty())
+            throw CHError("No input file selected. Please browse to select a file name.");
+        // The chip family follows the file's content, so a profile needs no separate choice.
+        const int family = CHAnalysisRun::GuessChipFamily(path);
+        UpdateDirectionEnabled();
+        m_session->SetParam(SessionParamFileName, path);
+        if (m_autoNumFreqs->isChecked()) {
+            m_session->SetParam(SessionParamAutoNumFreqs, true);
+        } else if (const std::optional<int> count =
+                       CHNumberText::ParseInteger(m_numFreqs->text().trimmed().toStdString())) {
+            // A count that is not a number leaves the previous choice in force.
+            m_session->SetParam(SessionParamAutoNumFreqs, false);
+            m_session->SetParam(SessionParamNumFreqs, *count);
+        }
+        m_session->SetParam(SessionParamFreqRange,
+                            m_freqRange->currentIndex() == kBasebandIndex ? 2 : 1);
+        if (family == CHAnalysisSettings::kAD937X)
+            m_session->SetParam(SessionParamResponseType, m_direction->currentIndex() + 1);
+        m_session->SetParam(SessionParamChipFamily, family);
+        m_session->GetQueue().PutMessage(MsgSessionStart);
+    } catch (CHError& e) {
+        e.AppendToCallStack("CWZirazarAD936XAnalysisDlg::OnAnalyzeButton");
+        m_prompts.ShowError(this, e);
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+
+class CWUIThread;
+class CWUserPrompts;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// "AD936x Analysis": the user picks a filter file (.ftr, or an AD937x profile) and the
+// frequency grid; Analyze hands them to the analysis session thread and starts a run. The
+// dialog never touches the session itself: blocking set and get requests and the start message
+// only. Closing it only hides it; each time it is shown it reads the session's settings.
+class CWZirazarAD936XAnalysisDlg : public QDialog {
+public:
+    // session may be null (no session thread): then Analyze and the refresh do nothing.
+    CWZirazarAD936XAnalysisDlg(QWidget* owner, CWUIThread* session, CWUserPrompts& prompts);
+
+    // Fills the controls from the session's parameters.
+    void RefreshSettings();
+
+    // The controls, for the main window's keyboard handling and for tests.
+    QLineEdit* FileNameEdit() const { return m_fileName; }
+    QPushButton* BrowseButton() const { return m_browse; }
+    QComboBox* DirectionList() const { return m_direction; }
+    QComboBox* FreqRangeList() const { return m_freqRange; }
+    QCheckBox* AutoNumFreqsCheck() const { return m_autoNumFreqs; }
+    QLineEdit* NumFreqsEdit() const { return m_numFreqs; }
+    QPushButton* AnalyzeButton() const { return m_analyze; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void OnBrowseButton();
+    void OnAnalyzeButton();
+    // The direction list is for AD937x profiles only.
+    void UpdateDirectionEnabled();
+
+    CWUIThread* m_session;
+    CWUserPrompts& m_prompts;
+    QLineEdit* m_fileName = nullptr;
+    QPushButton* m_browse = nullptr;
+    QComboBox* m_direction = nullptr;
+    QComboBox* m_freqRange = nullptr;
+    QCheckBox* m_autoNumFreqs = nullptr;
+    QLineEdit* m_numFreqs = nullptr;
+    QPushButton* m_analyze = nullptr;
+};

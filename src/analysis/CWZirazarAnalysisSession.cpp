@@ -1,0 +1,249 @@
+#include "analysis/CWZirazarAnalysisSession.h"
+
+#include "core/CHAppSettings.h"
+#include "core/CHCallGuard.h"
+#include "core/CHError.h"
+#include "core/CWGetSetData.h"
+#include "core/CWThreadQueue.h"
+#include "core/CWUIThread.h"
+#include "plot/CWZirazarPlotWndw.h"
+
+namespace {
+
+const char* const kFileNameKey = "Analysis:Config file";
+const char* const kChipFamilyKey = "Analysis:Chip family";
+const char* const kResponseTypeKey = "Analysis:Response type";
+const char* const kFreqRangeKey = "Analysis:Freq range";
+const char* const kAutoNumFreqsKey = "Analysis:Auto num freqs";
+const char* const kNumFreqsKey = "Analysis:Num freqs";
+
+// The value a set request must carry for each parameter.
+int ValueTypeOf(int paramId) {
+    switch (paramId) {
+    case SessionParamFileName:
+        return CWGetSetData::ValueString;
+    case SessionParamAutoNumFreqs:
+        return CWGetSetData::ValueBool;
+    default:
+        return CWGetSetData::ValueInt;
+    }
+}
+
+void CheckParamId(int paramId) {
+    if (paramId < SessionParamFileName || paramId > SessionParamChipFamily)
+        throw CHError("Unknown parameter type.");
+}
+
+} // namespace
+
+CWZirazarAnalysisSession::CWZirazarAnalysisSession(const CWResponseTargets& targets)
+    : m_targets(targets) {}
+
+template <class T> void CWZirazarAnalysisSession::Store(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    m_settingsChanged = true;
+}
+
+void CWZirazarAnalysisSession::SetFileName(const char* name) {
+    if (!name)
+        throw CHError("Attempt to set file name to a Null string.",
+                      "CWZirazarAnalysisSession::SetFileName");
+    m_fileName.reset();
+    if (*name == '\0') return;
+    m_fileName = name;
+    m_settingsChanged = true;
+}
+
+void CWZirazarAnalysisSession::SetParam(CWGetSetData* request) {
+    if (!request) throw CHError(CHError::kNullInput, "CWZirazarAnalysisSession::SetParam");
+    request->Serve("CWZirazarAnalysisSession::SetParam", [&] {
+        const int id = request->GetParamId();
+        CheckParamId(id);
+        if (request->GetValueType() != ValueTypeOf(id))
+            throw CHError("The value of the parameter has the wrong type.");
+        switch (id) {
+        case SessionParamFileName:
+            SetFileName(request->GetString().c_str());
+            break;
+        case SessionParamResponseType:
+            Store(m_responseType, request->GetInt());
+            break;
+        case SessionParamFreqRange:
+            Store(m_freqRange, request->GetInt());
+            break;
+        case SessionParamAutoNumFreqs:
+            Store(m_autoNumFreqs, request->GetBool());
+            break;
+        case SessionParamNumFreqs:
+            Store(m_numFreqs, request->GetInt());
+            break;
+        case SessionParamChipFamily:
+            Store(m_chipFamily, request->GetInt());
+            break;
+        }
+    });
+}
+
+void CWZirazarAnalysisSession::GetParam(CWGetSetData* request) {
+    if (!request) throw CHError(CHError::kNullInput, "CWZirazarAnalysisSession::GetParam");
+    request->Serve("CWZirazarAnalysisSession::GetParam", [&] {
+        const int id = request->GetParamId();
+        CheckParamId(id);
+        switch (id) {
+        case SessionParamFileName:
+            request->SetString(m_fileName.value_or(std::string()));
+            break;
+        case SessionParamResponseType:
+            request->SetInt(m_responseType);
+            break;
+        case SessionParamFreqRange:
+            request->SetInt(m_freqRange);
+            break;
+        case SessionParamAutoNumFreqs:
+            request->SetBool(m_autoNumFreqs);
+            break;
+        case SessionParamNumFreqs:
+            request->SetInt(m_numFreqs);
+            break;
+        case SessionParamChipFamily:
+            request->SetInt(m_chipFamily);
+            break;
+        }
+    });
+}
+
+void CWZirazarAnalysisSession::SetStatus(std::uint32_t status) {
+    if ((status & 0xFF00FFFFu) == 0)
+        throw CHError("Invalid session status.", "CWZirazarAnalysisSession::SetStatus");
+    m_status = status;
+}
+
+bool CWZirazarAnalysisSession::Execute() {
+    try {
+        if (IsIdle()) return false;
+        CHCallGuard("CWZirazarAnalysisSession::Execute", [&] { Step(); });
+        return true;
+    } catch (...) {
+        m_status = StatusIdle;
+        throw;
+    }
+}
+
+void CWZirazarAnalysisSession::Step() {
+    switch (m_status & 0xFF000000u) {
+    case StatusStart:
+        if (!m_run) m_run = std::make_unique<CHAnalysisRun>();
+        SetStatus(StatusPrepare);
+        m_settingsChanged = false;
+        return;
+    case StatusPrepare & 0xFF000000u:
+        if (m_settingsChanged) {
+            SetStatus(StatusStart);
+            return;
+        }
+        Prepare();
+        return;
+    case StatusRead & 0xFF000000u:
+        if (m_settingsChanged) {
+            SetStatus(StatusStart);
+            return;
+        }
+        if (m_status == StatusRead)
+            Read();
+        else if (m_status == StatusCompute)
+            Compute();
+        else if (m_status == StatusFinish)
+            SetStatus(StatusDone);
+        return;
+    case StatusDone:
+        SetStatus(StatusIdle);
+        return;
+    default:
+        return;
+    }
+}
+
+void CWZirazarAnalysisSession::Prepare() {
+    for (CWUIThread* window : {m_targets.analog, m_targets.digital, m_targets.total})
+        if (window) window->GetQueue().PutMessage(MsgPlotClear);
+    if (m_targets.config) m_targets.config->GetQueue().PutMessage(CWConfigWindowIds::kMsgClear);
+    if (m_chipFamily != CHAnalysisSettings::kAD936X && m_chipFamily != CHAnalysisSettings::kAD937X)
+        throw CHError("Unknown chip family.");
+    SetStatus(StatusRead);
+}
+
+CHAnalysisSettings CWZirazarAnalysisSession::RunSettings() const {
+    CHAnalysisSettings settings;
+    settings.path = m_fileName.value_or(std::string());
+    settings.chipFamily = m_chipFamily;
+    settings.responseType = m_responseType;
+    settings.freqRange = m_freqRange;
+    settings.autoNumFreqs = m_autoNumFreqs;
+    settings.numFreqs = m_numFreqs;
+    return settings;
+}
+
+void CWZirazarAnalysisSession::Read() {
+    m_run->Read(RunSettings());
+    SetStatus(StatusCompute);
+}
+
+void CWZirazarAnalysisSession::Compute() {
+    m_run->Compute();
+    // The count the calculator chose is shown by the dialog next time; it is no new setting.
+    if (m_autoNumFreqs) m_numFreqs = m_run->GetNumFreqs();
+    SendResults();
+    SetStatus(StatusFinish);
+}
+
+void CWZirazarAnalysisSession::SendResults() {
+    // Each request blocks until the window has copied what it keeps, so the run's arrays may be
+    // reused by the next run.
+    for (const CHAnalysisWindowData& data : m_run->WindowData()) {
+        const std::string kind = data.kind;
+        CWUIThread* window = kind == "analog"    ? m_targets.analog
+                             : kind == "digital" ? m_targets.digital
+                                                 : m_targets.total;
+        if (!window) continue;
+        window->SetParam(PlotParamNotation, data.notation);
+        if (data.transmit) window->SetParam(PlotParamTxResponse, *data.transmit);
+        if (data.receive) window->SetParam(PlotParamRxResponse, *data.receive);
+    }
+    if (CWUIThread* config = m_targets.config) {
+        config->SetParam(CWConfigWindowIds::kChipFamily, m_chipFamily);
+        config->SetParam(CWConfigWindowIds::kFileName, m_fileName.value_or(std::string()));
+        if (const CHAD936XBBConfig* ad936x = m_run->GetAD936XConfig())
+            config->SetParam(CWConfigWindowIds::kAD936XConfig, *ad936x);
+        else if (const CHAD937XBBConfig* ad937x = m_run->GetAD937XConfig())
+            config->SetParam(CWConfigWindowIds::kAD937XConfig, *ad937x);
+    }
+}
+
+void CWZirazarAnalysisSession::SaveSettings(CHAppSettings& settings) const {
+    CHCallGuard("CWZirazarAnalysisSession::SaveSettings", [&] {
+        if (m_fileName) settings.SetValue(kFileNameKey, m_fileName->c_str());
+        settings.SetValue(kChipFamilyKey, m_chipFamily);
+        settings.SetValue(kResponseTypeKey, m_responseType);
+        settings.SetValue(kFreqRangeKey, m_freqRange);
+        settings.SetValue(kAutoNumFreqsKey, m_autoNumFreqs);
+        settings.SetValue(kNumFreqsKey, m_numFreqs);
+    });
+}
+
+void CWZirazarAnalysisSession::RecallSettings(CHAppSettings& settings) {
+    CHCallGuard("CWZirazarAnalysisSession::RecallSettings", [&] {
+        std::string fileName;
+        if (settings.GetValue(kFileNameKey, fileName)) SetFileName(fileName.c_str());
+        const auto recall = [&](const char* key, auto& field) {
+            auto value = field;
+            if (settings.GetValue(key, value)) Store(field, value);
+        };
+        recall(kChipFamilyKey, m_chipFamily);
+        recall(kResponseTypeKey, m_responseType);
+        recall(kFreqRangeKey, m_freqRange);
+        recall(kAutoNumFreqsKey, m_autoNumFreqs);
+        recall(kNumFreqsKey, m_numFreqs);
+        m_status = StatusIdle;
+    });
+}

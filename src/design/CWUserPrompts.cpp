@@ -1,0 +1,53 @@
+#include "design/CWUserPrompts.h"
+
+#include "core/CHError.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+class CWStandardPrompts : public CWUserPrompts {
+public:
+    void ShowError(QWidget* parent, const CHError& error) override {
+        QStringList lines;
+        for (const std::string& line : error.DialogLines(true))
+            lines << QString::fromStdString(line);
+        QMessageBox box(QMessageBox::Critical, "An Error Occurred", lines.join('\n'),
+                        QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    void ShowMessage(QWidget* parent, const QString& text, const QString& caption,
+                     Icon icon) override {
+        QMessageBox box(icon == Icon::Error ? QMessageBox::Critical : QMessageBox::Information,
+                        caption, text, QMessageBox::Ok, parent);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, icon == Icon::Error);
+        box.exec();
+    }
+
+    QString AskSaveFileName(QWidget* parent, const QStringList& filters) override {
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters(filters);
+        // A typed name stays as typed: no extension is added.
+        dialog.setDefaultSuffix(QString());
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    }
+
+    QString AskOpenFileName(QWidget* parent, const QStringList& filters) override {
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters(filters);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    }
+};
+
+} // namespace
+
+CWUserPrompts& CWUserPrompts::Standard() {
+    static CWStandardPrompts prompts;
+    return prompts;
+}

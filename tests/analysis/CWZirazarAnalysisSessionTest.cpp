@@ -1,0 +1,336 @@
+// The analysis dialog, session and session thread against recording fake windows.
+#include "analysis/CWZirazarAnalysisSession.h"
+#include "analysis/CWZirazarAD936XAnalysisDlg.h"
+#include "analysis/CWZirazarAnalysisSessionThread.h"
+#include "app/GuiTestApp.h"
+#include "core/CHAppSettings.h"
+#include "plot/CWZirazarPlotWndw.h"
+#include "support/FakeWorkers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const std::string kCorpus = ZIRAZAR_CORPUS_DIR;
+const std::string kFtr128 = kCorpus + "/ftr/analogdevicesinc__TransceiverToolbox__LTE20_MHz.ftr";
+const std::string kFtrOther = kCorpus + "/ftr/analogdevicesinc__TransceiverToolbox__LTE10_MHz.ftr";
+const std::string kProfile =
+    kCorpus + "/ad937x/analogdevicesinc__iio-oscilloscope__profile_TxBW100_ORxBW100_RxBW100.txt";
+
+class AnalysisSessionTest : public ::testing::Test, public GuiTestAppFirst {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(kFtr128) || !std::filesystem::exists(kProfile))
+            GTEST_SKIP() << "corpus files not found under " << kCorpus;
+        ASSERT_TRUE(thread.Start());
+    }
+
+    // Sets the file name and presses Analyze.
+    void Analyze(const std::string& path) {
+        dialog.FileNameEdit()->setText(QString::fromStdString(path));
+        QTest::mouseClick(dialog.AnalyzeButton(), Qt::LeftButton);
+    }
+
+    // Waits until the configuration window got the file name of a finished run of path.
+    bool WaitForRun(const std::string& path) {
+        return WaitUntil([&] {
+            const auto names = windows.config.Sets(CWConfigWindowIds::kFileName);
+            const auto configs = windows.config.Events();
+            return !names.empty() && names.back().text == path && !configs.empty() &&
+                   configs.back().set && !configs.back().config.empty();
+        });
+    }
+
+    FakeTargets windows;
+    FakePrompts prompts;
+    CWZirazarAnalysisSessionThread thread{windows.link, windows.Targets()};
+    CWZirazarAD936XAnalysisDlg dialog{nullptr, &thread, prompts};
+};
+
+// What one response window got since its last clear message.
+std::vector<FakeEvent> SinceLastClear(const FakeWorker& window, int clearKind) {
+    std::vector<FakeEvent> events = window.Events();
+    for (std::size_t i = events.size(); i-- > 0;)
+        if (!events[i].set && events[i].id == clearKind)
+            return {events.begin() + static_cast<long>(i) + 1, events.end()};
+    return {};
+}
+
+TEST_F(AnalysisSessionTest, FtrFileFillsTheThreeResponseWindowsAndTheConfigurationWindow) {
+    Analyze(kFtr128);
+    ASSERT_TRUE(WaitForRun(kFtr128));
+    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_TRUE(windows.link.Errors().empty());
+
+    const struct {
+        FakeWorker* window;
+        const char* notation;
+    } cases[] = {
+        {&windows.analog, "Analog"}, {&windows.digital, "Digital"}, {&windows.total, "Total"}};
+    for (const auto& c : cases) {
+        const std::vector<FakeEvent> got = SinceLastClear(*c.window, MsgPlotClear);
+        ASSERT_EQ(got.size(), 3u) << c.notation;
+        EXPECT_EQ(got[0].id, PlotParamNotation);
+        EXPECT_EQ(got[0].text, c.notation);
+        EXPECT_EQ(got[1].id, PlotParamTxResponse);
+        EXPECT_EQ(got[2].id, PlotParamRxResponse);
+        // The dialog's initial range is the baseband rate (30.72 Msps) with the automatic count.
+        for (const FakeEvent& array : {got[1], got[2]}) {
+            EXPECT_EQ(array.numPoints, 2001) << c.notation;
+            EXPECT_DOUBLE_EQ(array.startFreq + 2000 * array.freqStep, 30.72e6) << c.notation;
+        }
+    }
+    const std::vector<FakeEvent> config =
+        SinceLastClear(windows.config, CWConfigWindowIds::kMsgClear);
+    ASSERT_EQ(config.size(), 3u);
+    EXPECT_EQ(config[0].id, CWConfigWindowIds::kChipFamily);
+    EXPECT_EQ(config[0].intValue, 1);
+    EXPECT_EQ(config[1].text, kFtr128);
+    EXPECT_EQ(config[2].id, CWConfigWindowIds::kAD936XConfig);
+    EXPECT_EQ(config[2].dacRate, 245760000u);
+    EXPECT_TRUE(windows.fir.Events().empty());
+}
+
+TEST_F(AnalysisSessionTest, DialogShowsTheSessionSettingsAndTheChosenCountWhenShownAgain) {
+    dialog.AutoNumFreqsCheck()->setChecked(false);
+    dialog.NumFreqsEdit()->setText("501");
+    dialog.FreqRangeList()->setCurrentIndex(1);
+    Analyze(kFtr128);
+    ASSERT_TRUE(WaitForRun(kFtr128));
+    EXPECT_EQ(SinceLastClear(windows.total, MsgPlotClear).back().numPoints, 501);
+
+    // A count that is not a number leaves the previous choice in force.
+    dialog.NumFreqsEdit()->setText("many");
+    Analyze(kFtrOther);
+    ASSERT_TRUE(WaitForRun(kFtrOther));
+    EXPECT_EQ(SinceLastClear(windows.total, MsgPlotClear).back().numPoints, 501);
+
+    dialog.AutoNumFreqsCheck()->setChecked(true);
+    Analyze(kFtrOther);
+    ASSERT_TRUE(WaitUntil([&] {
+        return SinceLastClear(windows.total, MsgPlotClear).size() == 3 &&
+               SinceLastClear(windows.total, MsgPlotClear).back().numPoints == 2001 &&
+               SinceLastClear(windows.config, CWConfigWindowIds::kMsgClear).size() == 3;
+    }));
+
+    dialog.FileNameEdit()->clear();
+    dialog.NumFreqsEdit()->clear();
+    dialog.AutoNumFreqsCheck()->setChecked(false);
+    dialog.FreqRangeList()->setCurrentIndex(0);
+    dialog.show();
+    EXPECT_EQ(dialog.FileNameEdit()->text().toStdString(), kFtrOther);
+    EXPECT_EQ(dialog.NumFreqsEdit()->text(), "2001");
+    EXPECT_TRUE(dialog.AutoNumFreqsCheck()->isChecked());
+    EXPECT_EQ(dialog.FreqRangeList()->currentIndex(), 1);
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(AnalysisSessionTest, AnalyzePressedTwiceGivesTheResultsOfTheSecondFile) {
+    Analyze(kFtrOther);
+    Analyze(kFtr128);
+    ASSERT_TRUE(WaitForRun(kFtr128));
+    // Let any leftover step run out.
+    QTest::qWait(100);
+    const std::vector<FakeEvent> config =
+        SinceLastClear(windows.config, CWConfigWindowIds::kMsgClear);
+    ASSERT_EQ(config.size(), 3u);
+    EXPECT_EQ(config[1].text, kFtr128);
+    for (FakeWorker* window : {&windows.analog, &windows.digital, &windows.total})
+        EXPECT_EQ(SinceLastClear(*window, MsgPlotClear).size(), 3u);
+    EXPECT_TRUE(windows.link.Errors().empty());
+}
+
+TEST_F(AnalysisSessionTest, UnparsableFileLeavesTheWindowsClearedAndShowsTheReadersMessage) {
+    const std::string path = testing::TempDir() + "/broken.ftr";
+    std::ofstream(path) << "TX 3 GAIN 0 INT 2\nthis is no filter\n";
+    Analyze(path);
+    ASSERT_TRUE(WaitUntil([&] { return !windows.link.Errors().empty(); }));
+    const CHError error = windows.link.Errors().front();
+    EXPECT_FALSE(error.GetMessage().empty());
+    const std::string stack = error.GetCallStack();
+    EXPECT_NE(stack.find("CWZirazarAnalysisSession::Execute\n"
+                         "CWZirazarAnalysisSessionThread::OnMsgSessionContinue\n"
+                         "CWZirazarAnalysisSessionThread::OnIdle\n"),
+              std::string::npos)
+        << stack;
+    for (FakeWorker* window : {&windows.analog, &windows.digital, &windows.total}) {
+        ASSERT_FALSE(window->Events().empty());
+        EXPECT_EQ(window->Events().back().id, MsgPlotClear);
+        EXPECT_FALSE(window->Events().back().set);
+    }
+    EXPECT_EQ(windows.config.Events().back().id, CWConfigWindowIds::kMsgClear);
+    std::remove(path.c_str());
+}
+
+TEST_F(AnalysisSessionTest, EmptyFileNameIsReportedAndStartsNothing) {
+    Analyze("");
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_EQ(prompts.errors[0].GetMessage(),
+              "No input file selected. Please browse to select a file name.");
+    EXPECT_EQ(prompts.errors[0].GetCallStack(), "CWZirazarAD936XAnalysisDlg::OnAnalyzeButton\n");
+    QTest::qWait(50);
+    EXPECT_TRUE(windows.analog.Events().empty());
+}
+
+TEST_F(AnalysisSessionTest, ProfileIsAnalysedInTheChosenDirection) {
+    dialog.FileNameEdit()->setText(QString::fromStdString(kProfile));
+    QTest::mouseClick(dialog.BrowseButton(), Qt::LeftButton); // cancelled: keeps the name
+    EXPECT_EQ(prompts.lastFilters,
+              QStringList({"ftr files (*.ftr)", "AD937x profiles (*.txt)", "All files (*)"}));
+    prompts.answer = QString::fromStdString(kProfile);
+    QTest::mouseClick(dialog.BrowseButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.DirectionList()->isEnabled());
+
+    for (const int direction : {0, 1}) {
+        dialog.DirectionList()->setCurrentIndex(direction);
+        QTest::mouseClick(dialog.AnalyzeButton(), Qt::LeftButton);
+        const int param = direction == 0 ? PlotParamTxResponse : PlotParamRxResponse;
+        const std::string prefix = direction == 0 ? "Transmit " : "Receive ";
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto got = SinceLastClear(windows.total, MsgPlotClear);
+            return got.size() == 2 && got[0].text == prefix + "Total" &&
+                   SinceLastClear(windows.config, CWConfigWindowIds::kMsgClear).size() == 3;
+        })) << prefix;
+        for (FakeWorker* window : {&windows.analog, &windows.digital, &windows.total}) {
+            const auto got = SinceLastClear(*window, MsgPlotClear);
+            ASSERT_EQ(got.size(), 2u);
+            EXPECT_EQ(got[1].id, param);
+            EXPECT_GT(got[1].numPoints, 1);
+        }
+        const auto config = SinceLastClear(windows.config, CWConfigWindowIds::kMsgClear);
+        EXPECT_EQ(config[0].intValue, 2);
+        EXPECT_EQ(config[2].id, CWConfigWindowIds::kAD937XConfig);
+        EXPECT_EQ(config[2].config, "ad937x");
+    }
+    dialog.FileNameEdit()->setText(QString::fromStdString(kFtr128));
+    QTest::mouseClick(dialog.BrowseButton(), Qt::LeftButton);
+    prompts.answer = QString::fromStdString(kFtr128);
+    QTest::mouseClick(dialog.BrowseButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.DirectionList()->isEnabled());
+}
+
+// ----- the engine alone -----
+
+TEST(AnalysisSessionEngine, StatusNeedsABitOutsideBits16To23) {
+    CWZirazarAnalysisSession session({});
+    const struct {
+        std::uint32_t status;
+        bool valid;
+    } cases[] = {{0x0, false},      {0x00FF0000, false}, {0x00010000, false}, {0x1000000, true},
+                 {0x3000002, true}, {0x1, true},         {0x5000000, true}};
+    for (const auto& c : cases) {
+        if (c.valid) {
+            EXPECT_NO_THROW(session.SetStatus(c.status)) << std::hex << c.status;
+            EXPECT_EQ(session.GetStatus(), c.status);
+        } else {
+            try {
+                session.SetStatus(c.status);
+                ADD_FAILURE() << std::hex << c.status;
+            } catch (const CHError& e) {
+                EXPECT_EQ(e.GetMessage(), "Invalid session status.");
+            }
+        }
+    }
+}
+
+TEST(AnalysisSessionEngine, RequestsCheckIdsAndTypes) {
+    CWZirazarAnalysisSession session({});
+    CWGetSetData unknown(6);
+    session.GetParam(&unknown);
+    ASSERT_NE(unknown.GetError(), nullptr);
+    EXPECT_EQ(unknown.GetError()->GetMessage(), "Unknown parameter type.");
+    EXPECT_EQ(unknown.GetError()->GetCallStack(), "CWZirazarAnalysisSession::GetParam\n");
+
+    CWGetSetData wrongType(SessionParamNumFreqs);
+    wrongType.SetBool(true);
+    session.SetParam(&wrongType);
+    ASSERT_NE(wrongType.GetError(), nullptr);
+
+    try {
+        session.SetParam(nullptr);
+        ADD_FAILURE();
+    } catch (const CHError& e) {
+        EXPECT_EQ(e.GetMessage(), "Null pointer to input data.");
+    }
+    try {
+        session.SetFileName(nullptr);
+        ADD_FAILURE();
+    } catch (const CHError& e) {
+        EXPECT_EQ(e.GetMessage(), "Attempt to set file name to a Null string.");
+    }
+    // A run of an idle session does nothing.
+    EXPECT_FALSE(session.Execute());
+}
+
+TEST(AnalysisSessionEngine, UnknownChipFamilyStopsTheRunInThePrepareStep) {
+    CWZirazarAnalysisSession session({});
+    CWGetSetData family(SessionParamChipFamily);
+    family.SetInt(3);
+    session.SetParam(&family);
+    session.SetStatus(CWZirazarAnalysisSession::StatusStart);
+    EXPECT_TRUE(session.Execute());
+    EXPECT_EQ(session.GetStatus(), CWZirazarAnalysisSession::StatusPrepare);
+    try {
+        session.Execute();
+        ADD_FAILURE();
+    } catch (const CHError& e) {
+        EXPECT_EQ(e.GetMessage(), "Unknown chip family.");
+        EXPECT_EQ(e.GetCallStack(), "CWZirazarAnalysisSession::Execute\n");
+    }
+    EXPECT_TRUE(session.IsIdle());
+}
+
+TEST(AnalysisSessionEngine, SettingsAreSavedAndRecalled) {
+    const std::string path = testing::TempDir() + "/analysis-settings.txt";
+    CHAppSettings settings;
+    settings.SetFileName(path);
+    settings.ResetContents();
+    {
+        CWZirazarAnalysisSession session({});
+        session.SetFileName("/data/a b.ftr");
+        CWGetSetData count(SessionParamNumFreqs);
+        count.SetInt(777);
+        session.SetParam(&count);
+        CWGetSetData automatic(SessionParamAutoNumFreqs);
+        automatic.SetBool(false);
+        session.SetParam(&automatic);
+        session.SaveSettings(settings);
+    }
+    CWZirazarAnalysisSession recalled({});
+    recalled.SetStatus(CWZirazarAnalysisSession::StatusRead);
+    recalled.RecallSettings(settings);
+    EXPECT_TRUE(recalled.IsIdle());
+    const struct {
+        int id;
+        int value;
+    } ints[] = {{SessionParamNumFreqs, 777},
+                {SessionParamFreqRange, 1},
+                {SessionParamChipFamily, 1},
+                {SessionParamResponseType, 1}};
+    for (const auto& c : ints) {
+        CWGetSetData request(c.id);
+        recalled.GetParam(&request);
+        EXPECT_EQ(request.GetInt(), c.value) << c.id;
+    }
+    CWGetSetData name(SessionParamFileName);
+    recalled.GetParam(&name);
+    EXPECT_EQ(name.GetString(), "/data/a b.ftr");
+    CWGetSetData automatic(SessionParamAutoNumFreqs);
+    recalled.GetParam(&automatic);
+    EXPECT_EQ(automatic.GetValueType(), CWGetSetData::ValueBool);
+    EXPECT_FALSE(automatic.GetBool());
+    std::remove(path.c_str());
+}
+
+} // namespace
