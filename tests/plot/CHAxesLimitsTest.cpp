@@ -1,9 +1,5 @@
-// The accept rules of the axes limits dialogs, their field texts, and the file names of
-// "Save Image...".
+// The accept rules of the axes limits dialogs and their field texts.
 #include "plot/CHAxesLimits.h"
-#include "plot/CHPlotImageName.h"
-
-#include "core/CHError.h"
 
 #include <gtest/gtest.h>
 
@@ -143,23 +139,6 @@ TEST(CHAxesLimitsDialogTest, FieldsReadLikeScanf) {
         EXPECT_EQ(CHAxesLimitsDialog::ParseField(c.text, value), c.ok) << c.text;
         EXPECT_DOUBLE_EQ(value, c.ok ? c.value : -99.0) << c.text;
     }
-}
-
-TEST(CHPlotImageNameTest, TheFilterExtensionIsAppendedUnlessItStandsInTheName) {
-    const struct {
-        const char* name;
-        int filter;
-        const char* expected;
-    } cases[] = {
-        {"plot", 1, "plot.jpg"},         {"a.png.txt", 3, "a.png.txt"},
-        {"Plot.png", 3, "Plot.png"},     {"Plot.PNG", 3, "Plot.PNG.png"},
-        {"/tmp/x.bmp", 0, "/tmp/x.bmp"}, {"x.png", 2, "x.png.gif"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CHPlotImageName::WithFilterExtension(c.name, c.filter), c.expected) << c.name;
-    EXPECT_STREQ(CHPlotImageName::GetFilter(CHPlotImageName::kDefaultFilter).description,
-                 "PNG Files (*.png)");
-    EXPECT_THROW(CHPlotImageName::GetFilter(4), CHError);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/CHError.h"
 #include "plot/CHAxisScale.h"
 #include "plot/CWGuiApplication.h"
+#include "plot/CWImageSaveRules.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,21 @@ TEST_F(CWPlot2DToolWndwTest, ImagesAreSavedCopiedAndPrinted) {
     const QPicture picture = window.RecordPrintPicture();
     EXPECT_EQ(picture.boundingRect(), QRect(0, 0, kImageWidth, kImageHeight));
     EXPECT_GT(picture.size(), 0u);
+}
+
+TEST(CWPlotSaveImageNameTest, TheFilterExtensionIsAppendedUnlessItStandsInTheName) {
+    const struct {
+        const char* name;
+        int filter;
+        const char* expected;
+    } cases[] = {
+        {"plot", 1, "plot.jpg"},         {"a.png.txt", 3, "a.png.txt"},
+        {"Plot.png", 3, "Plot.png"},     {"Plot.PNG", 3, "Plot.PNG.png"},
+        {"/tmp/x.bmp", 0, "/tmp/x.bmp"}, {"x.png", 2, "x.png.gif"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CWImageSaveRules::WithFilterExtension(c.name, c.filter), c.expected) << c.name;
+    EXPECT_EQ(CWImageSaveRules::Filters()[CWImageSaveRules::kPngFilter].first, "PNG Files (*.png)");
 }
 
 } // namespace
