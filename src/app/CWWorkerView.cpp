@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,7 +39,11 @@ CWWorkerView::CWWorkerView(CWWindowHub& hub, CWUIThread& worker, QMdiArea& area)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_canvas = new CWFrameCanvas(*this);
-    m_layout->addWidget(m_canvas);
+    m_row = new QHBoxLayout;
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+    m_row->addWidget(m_canvas);
+    m_layout->addLayout(m_row);
     m_contextMenu = new QMenu(this);
 
     m_subWindow =
@@ -77,7 +82,12 @@ void CWWorkerView::SendDialogResult(std::unique_ptr<CWDialogResult> result) {
     Send(MsgViewDialogResult, std::move(result));
 }
 
-void CWWorkerView::SetToolBar(QToolBar* toolBar) {
+void CWWorkerView::SetToolBar(QToolBar* toolBar, Qt::ToolBarArea area) {
+    if (area == Qt::LeftToolBarArea) {
+        toolBar->setOrientation(Qt::Vertical);
+        m_row->insertWidget(0, toolBar);
+        return;
+    }
     m_layout->insertWidget(0, toolBar);
 }
 

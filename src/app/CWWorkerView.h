@@ -17,6 +17,7 @@ class QMouseEvent;
 class QKeyEvent;
 class QPainter;
 class QToolBar;
+class QHBoxLayout;
 class QVBoxLayout;
 
 // The main-thread side of one worker window (CWWindowWorker): a widget inside a QMdiSubWindow
@@ -55,8 +56,9 @@ public:
     virtual void PaintOverlay(QPainter& painter);
 
 protected:
-    // Puts a tool bar above the drawing area (the drawing area shrinks by its height).
-    void SetToolBar(QToolBar* toolBar);
+    // Docks a tool bar above the drawing area or, with Qt::LeftToolBarArea, upright at its left
+    // edge; the drawing area shrinks by the tool bar's height or width.
+    void SetToolBar(QToolBar* toolBar, Qt::ToolBarArea area = Qt::TopToolBarArea);
     // Called after a newer frame was taken, with the state it replaced.
     virtual void OnStateChanged(const CWWindowState& previous, const CWWindowState& state);
     // Fills the context menu; by default from state.contextMenu.
@@ -81,6 +83,7 @@ private:
     const int m_workerId;
     QMdiSubWindow* m_subWindow = nullptr;
     QVBoxLayout* m_layout = nullptr;
+    QHBoxLayout* m_row = nullptr; // a left tool bar and the canvas
     CWFrameCanvas* m_canvas = nullptr;
     QMenu* m_contextMenu = nullptr;
     CWWindowFrame m_frame;
