@@ -75,7 +75,7 @@ CWZirazarPlotView::CWZirazarPlotView(CWWindowHub& hub, CWUIThread& worker, QMdiA
         });
         m_actions[id] = action;
     }
-    SetToolBar(m_toolBar);
+    SetToolBar(m_toolBar, Qt::LeftToolBarArea);
 
     m_valueWindow = new QLabel(Canvas());
     m_valueWindow->setFrameStyle(QFrame::Panel | QFrame::Raised);

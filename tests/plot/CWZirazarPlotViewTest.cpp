@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <cmath>
 #include <cstdlib>
@@ -158,6 +159,45 @@ TEST_F(CWZirazarPlotViewTest, TheLocationToolShowsTheWorkersReadOut) {
     QTest::mouseRelease(view.Canvas(), Qt::LeftButton, {},
                         QPoint(r.left + 5, (r.top + r.bottom) / 2));
     ASSERT_TRUE(WaitFor(view, [](const CWWindowState& s) { return !s.plot.valueWindowVisible; }));
+    thread->Stop();
+}
+
+// The tool bar stands upright at the window's left edge, so a click at a window client x lands
+// on the plot pixel x minus the tool bar's width; with the tool bar hidden the two are the same.
+TEST_F(CWZirazarPlotViewTest, AClickMapsToThePlotPixelLeftOfTheToolBar) {
+    auto thread = Start<CWZirazarPlotDigitalThread>();
+    CWZirazarPlotView view(hub, *thread, area);
+    ShowWithResponses(*thread, view, false);
+    QToolBar* toolBar = view.ToolBar();
+    EXPECT_EQ(toolBar->orientation(), Qt::Vertical);
+    EXPECT_EQ(toolBar->geometry().left(), 0);
+    EXPECT_EQ(view.Canvas()->geometry().left(), toolBar->width());
+
+    for (const bool toolBarShown : {true, false}) {
+        if (!toolBarShown) {
+            view.SendCommand(CWPlot2DToolWndw::CmdShowHideToolbar);
+            ASSERT_TRUE(WaitFor(view, [&](const CWWindowState& s) {
+                return !s.plot.toolbarVisible && s.plot.imageWidth == view.width();
+            }));
+            EXPECT_FALSE(toolBar->isVisible());
+        }
+        const int toolBarWidth = toolBarShown ? toolBar->width() : 0;
+        const CHRect r = view.Frame().state.plot.plotRect;
+        const QPoint client(150, (r.top + r.bottom) / 2);
+        ASSERT_GT(client.x() - toolBarWidth, r.left) << "the click must fall on the plot area";
+        QWidget* target = view.childAt(client);
+        ASSERT_EQ(target, view.Canvas());
+        const QPoint canvasPoint = target->mapFrom(&view, client);
+        QTest::mousePress(target, Qt::LeftButton, {}, canvasPoint);
+        ASSERT_TRUE(
+            WaitFor(view, [](const CWWindowState& s) { return s.plot.valueWindowVisible; }));
+        // The read-out opens 13 pixels right of the plot pixel the click fell on.
+        EXPECT_EQ(view.Frame().state.plot.valueWindowRect.left, client.x() - toolBarWidth + 13)
+            << "tool bar shown: " << toolBarShown;
+        QTest::mouseRelease(target, Qt::LeftButton, {}, canvasPoint);
+        ASSERT_TRUE(
+            WaitFor(view, [](const CWWindowState& s) { return !s.plot.valueWindowVisible; }));
+    }
     thread->Stop();
 }
 
