@@ -1,0 +1,413 @@
+#include "app/CWZirazarMainWndw.h"
+
+#include "app/CHWindowGrid.h"
+#include "app/CWErrorDlg.h"
+#include "app/CWFileDialogs.h"
+#include "app/CWWorkerView.h"
+#include "app/CWZirazarAboutDlg.h"
+#include "app/CWZirazarActivePlotsDlg.h"
+#include "app/CWZirazarWorkers.h"
+#include "core/CHAppSettings.h"
+#include "core/CWAppSettings.h"
+#include "core/CWMainWindowLink.h"
+#include "core/CWUIThread.h"
+#include "plot/CWImageSaveRules.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+QRect ToQRect(const CHRect& r) {
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+CHRect ToRect(const QRect& r) {
+    return CHRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+// The order in which the main window tells the windows about the client area, and Apply
+// and Arrange ask them.
+constexpr int kWindowOrder[] = {WorkerAnalog, WorkerDigital, WorkerTotal, WorkerConfig, WorkerFIR};
+
+CWDialogRequest SettingsFileRequest(CWDialogRequest::Kind kind, const char* caption) {
+    CWDialogRequest request;
+    request.kind = kind;
+    request.caption = caption;
+    request.defaultName = "Zirazar Settings.config";
+    request.filters = {{"Settings Files (*.config)", "*.config"}, {"All Files (*.*)", "*.*"}};
+    return request;
+}
+
+} // namespace
+
+CWZirazarMainWndw::CWZirazarMainWndw(CWWindowHub& hub, CWZirazarWorkers& workers)
+    : m_hub(hub), m_workers(workers) {
+    setWindowTitle("Zirazar");
+    setWindowIcon(QIcon(":/zirazar/zirazar.svg"));
+    m_area = new QMdiArea(this);
+    m_area->setBackground(Qt::white);
+    m_area->setAccessibleName("Zirazar work area");
+    m_area->viewport()->installEventFilter(this);
+    setCentralWidget(m_area);
+    CreateMenu();
+    CreateToolBar();
+    for (int worker : kWindowOrder)
+        m_views[worker] = m_workers.MakeView(worker, *m_area);
+    m_activeDialog = new CWZirazarActivePlotsDlg(*this, m_workers);
+    m_hub.SetMainWindow(this);
+}
+
+CWZirazarMainWndw::~CWZirazarMainWndw() {
+    m_hub.SetMainWindow(nullptr);
+}
+
+// ----- menu and tool bar -----
+
+QAction* CWZirazarMainWndw::AddCommand(QMenu* menu, const char* text, int commandId,
+                                       std::function<void()> handler) {
+    QAction* action = menu->addAction(text);
+    action->setData(commandId);
+    action->setObjectName(QString("command%1").arg(commandId));
+    if (handler)
+        connect(action, &QAction::triggered, this, std::move(handler));
+    else
+        action->setEnabled(false); // its dialog is not part of the program yet
+    return action;
+}
+
+void CWZirazarMainWndw::CreateMenu() {
+    QMenu* file = menuBar()->addMenu("File");
+    AddCommand(file, "Save Settings...", CmdSaveSettings, [this] { DoSaveSettingsDialog(); });
+    AddCommand(file, "Save Startup Settings", CmdSaveStartupSettings,
+               [this] { DoMenuFileSaveStartupSettings(); });
+    file->addSeparator();
+    AddCommand(file, "Recall Settings...", CmdRecallSettings, [this] { DoRecallSettingsDialog(); });
+    AddCommand(file, "Recall StartupSettings...", CmdRecallStartupSettings,
+               [this] { DoMenuFileRecallStartupSettings(); });
+    file->addSeparator();
+    AddCommand(file, "Exit", CmdExit, [this] {
+        if (m_shutdown) m_shutdown();
+    });
+
+    QMenu* processing = menuBar()->addMenu("Processing");
+    AddCommand(processing, "AD936x Analysis...", CmdAnalysis, nullptr);
+    AddCommand(processing, "AD936x Design...", CmdDesign, nullptr);
+    processing->addSeparator();
+    AddCommand(processing, "Lowpass FIR Design...", CmdLowpassFIR, nullptr);
+    AddCommand(processing, "Standard FIR Response...", CmdStandardFIR, nullptr);
+
+    QMenu* windows = menuBar()->addMenu("Windows");
+    AddCommand(windows, "Active windows...", CmdActiveWindows, [this] {
+        m_activeDialog->show();
+        m_activeDialog->raise();
+        m_activeDialog->activateWindow();
+    });
+    AddCommand(windows, "Arrange windows", CmdArrangeWindows, [this] { ArrangeWindows(); });
+    windows->addSeparator();
+    AddCommand(windows, "Copy window image", CmdCopyWindowImage, [this] {
+        // Later, so the menu has gone from the picture.
+        QTimer::singleShot(300, this, [this] { CopyWindowImage(); });
+    });
+    AddCommand(windows, "Save window to file...", CmdSaveWindowToFile,
+               [this] { SaveWindowToFile(); });
+
+    QMenu* help = menuBar()->addMenu("Help");
+    AddCommand(help, "About Zirazar...", CmdAbout, [this] { ShowAbout(); });
+}
+
+void CWZirazarMainWndw::CreateToolBar() {
+    m_toolBar = new QToolBar("Tool bar", this);
+    m_toolBar->setObjectName("toolbar103");
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setMovable(false);
+    m_toolBar->setAllowedAreas(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    QAction* clear = m_toolBar->addAction(QIcon(":/zirazar/clear_plots.svg"), "Clear plots");
+    clear->setData(CmdClearPlots);
+    clear->setObjectName(QString("command%1").arg(CmdClearPlots));
+    clear->setToolTip("Clear plots");
+    connect(clear, &QAction::triggered, this, [this] { ClearPlots(); });
+    QAction* arrange =
+        m_toolBar->addAction(QIcon(":/zirazar/arrange_windows.svg"), "Arrange windows");
+    arrange->setData(CmdArrangeWindowsTool);
+    arrange->setObjectName(QString("command%1").arg(CmdArrangeWindowsTool));
+    arrange->setToolTip("Arrange windows");
+    connect(arrange, &QAction::triggered, this, [this] { ArrangeWindows(); });
+}
+
+QAction* CWZirazarMainWndw::Action(int commandId) const {
+    return findChild<QAction*>(QString("command%1").arg(commandId));
+}
+
+// ----- errors -----
+
+void CWZirazarMainWndw::Run(const char* name, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (CHError& e) {
+        e.AppendToCallStack(name);
+        ShowError(e);
+    } catch (const std::bad_alloc&) {
+        ShowError(CHError(CHError::kAllocation, name));
+    }
+}
+
+void CWZirazarMainWndw::ShowError(const CHError& error) {
+    m_pendingErrors.push_back(error);
+    // An error that arrives while a dialog is open is shown after it, by the loop below.
+    if (m_showingError) return;
+    m_showingError = true;
+    while (!m_pendingErrors.empty()) {
+        const CHError next = m_pendingErrors.front();
+        m_pendingErrors.pop_front();
+        CWErrorDlg dialog(next, this);
+        dialog.move(frameGeometry().center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+        dialog.exec();
+    }
+    m_showingError = false;
+}
+
+void CWZirazarMainWndw::OnWorkerError(const CHError& error, int) {
+    ShowError(error);
+}
+
+// ----- workers' messages -----
+
+void CWZirazarMainWndw::OnWorkerMessage(int message, int workerId) {
+    const int worker = m_workers.IndexOfThreadId(workerId);
+    switch (message) {
+    case MsgThreadReady:
+        if (worker >= 0) OnThreadReady(worker);
+        break;
+    case MsgSaveStepDone:
+        RelayStep(worker, true);
+        break;
+    case MsgRecallStepDone:
+        RelayStep(worker, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void CWZirazarMainWndw::OnThreadReady(int worker) {
+    m_ready[worker] = true;
+    if (m_windowsReady) return;
+    for (bool ready : m_ready)
+        if (!ready) return;
+    m_windowsReady = true;
+    ForwardClientArea();
+    DoMenuFileRecallStartupSettings();
+}
+
+void CWZirazarMainWndw::RelayStep(int doneWorker, bool save) {
+    // After the configuration window, or from a thread nobody knows, the relay ends.
+    if (doneWorker < 0 || doneWorker + 1 >= kWorkerCount) return;
+    Run(save ? "CWZirazarMainWndw::OnMsgSaveStepDone" : "CWZirazarMainWndw::OnMsgRecallStepDone",
+        [&] {
+            m_workers.Thread(doneWorker + 1)
+                .GetQueue()
+                .PutMessage(save ? MsgSaveSettings : MsgRecallSettings,
+                            &CWAppSettings::GetAppSettings());
+        });
+}
+
+// ----- work area -----
+
+CHRect CWZirazarMainWndw::WorkRect() const {
+    return ToRect(m_area->viewport()->rect());
+}
+
+bool CWZirazarMainWndw::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_area->viewport() && event->type() == QEvent::Resize && m_windowsReady)
+        ForwardClientArea();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CWZirazarMainWndw::ForwardClientArea() {
+    Run("CWZirazarMainWndw::OnWindowPosChanged", [&] {
+        const CHRect work = WorkRect();
+        for (int worker : kWindowOrder)
+            m_workers.Thread(worker).SetParamNoWait(
+                CWZirazarWorkers::WindowIds(worker).clientAreaId, work);
+    });
+    m_area->viewport()->update();
+}
+
+void CWZirazarMainWndw::ArrangeWindows() {
+    Run("CWZirazarMainWndw::ArrangeWindows", [&] {
+        std::vector<int> visible;
+        for (int worker : kWindowOrder) {
+            bool isVisible = false;
+            m_workers.Thread(worker).GetParam(CWZirazarWorkers::WindowIds(worker).visibilityId,
+                                              isVisible);
+            if (isVisible) visible.push_back(worker);
+        }
+        const std::vector<CHRect> cells =
+            CHWindowGrid::Cells(static_cast<int>(visible.size()), WorkRect());
+        int cell = 0;
+        for (int worker : {WorkerDigital, WorkerAnalog, WorkerTotal, WorkerConfig, WorkerFIR}) {
+            if (std::find(visible.begin(), visible.end(), worker) == visible.end()) continue;
+            const CWZirazarWindowIds& ids = CWZirazarWorkers::WindowIds(worker);
+            CWUIThread& thread = m_workers.Thread(worker);
+            thread.GetQueue().PutMessage(ids.showKind, 1);
+            thread.SetParamNoWait(ids.placeId, cells[cell++]);
+        }
+    });
+}
+
+void CWZirazarMainWndw::OnMsgArrange() {
+    QTimer::singleShot(200, this, [this] { ArrangeWindows(); });
+}
+
+void CWZirazarMainWndw::ClearPlots() {
+    Run("CWZirazarMainWndw::OnClearPlots", [&] {
+        for (int worker : {WorkerAnalog, WorkerDigital, WorkerTotal, WorkerFIR, WorkerConfig})
+            m_workers.Thread(worker).GetQueue().PutMessage(
+                CWZirazarWorkers::WindowIds(worker).clearKind);
+    });
+}
+
+QImage CWZirazarMainWndw::WorkAreaImage() const {
+    QImage image(m_area->viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, m_area->viewport()->grab());
+    return image;
+}
+
+void CWZirazarMainWndw::CopyWindowImage() {
+    const QImage image = WorkAreaImage();
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(image.size());
+    generator.setViewBox(QRect(QPoint(0, 0), image.size()));
+    {
+        QPainter painter(&generator);
+        painter.drawImage(0, 0, image);
+    }
+    auto* mimeData = new QMimeData;
+    mimeData->setData("image/svg+xml", svg);
+    mimeData->setImageData(image);
+    QApplication::clipboard()->setMimeData(mimeData);
+}
+
+void CWZirazarMainWndw::SaveWindowToFile() {
+    CWDialogRequest request;
+    request.kind = CWDialogRequest::SaveFile;
+    request.caption = "Save window to file";
+    request.defaultName = "Zirazar.png";
+    request.filters = CWImageSaveRules::Filters();
+    request.selectedFilter = CWImageSaveRules::kPngFilter;
+    const CWDialogResult result = CWFileDialogs::Run(this, request);
+    if (!result.accepted) return;
+    // Like the original, a name whose extension has no encoder is silently not saved.
+    CWImageSaveRules::Save(WorkAreaImage(), CWImageSaveRules::WithFilterExtension(
+                                                result.fileName, result.filterIndex));
+}
+
+void CWZirazarMainWndw::ShowAbout() {
+    CWZirazarAboutDlg dialog(this);
+    dialog.move(frameGeometry().center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+    dialog.exec();
+}
+
+// ----- settings -----
+
+void CWZirazarMainWndw::DoSaveSettingsDialog() {
+    Run("CWZirazarMainWndw::DoSaveSettingsDialog", [&] {
+        const CWDialogResult result = CWFileDialogs::Run(
+            this, SettingsFileRequest(CWDialogRequest::SaveFile, "Save Settings"));
+        if (!result.accepted) return;
+        CWAppSettings::SetFileName(WithConfigExtension(result.fileName));
+        CWAppSettings::ResetContents();
+        QTimer::singleShot(0, this, [this] { OnMsgBeginSaveSettings(); });
+    });
+}
+
+void CWZirazarMainWndw::DoRecallSettingsDialog() {
+    Run("CWZirazarMainWndw::DoRecallSettingsDialog", [&] {
+        const CWDialogResult result = CWFileDialogs::Run(
+            this, SettingsFileRequest(CWDialogRequest::OpenFile, "Recall Settings"));
+        if (!result.accepted) return;
+        CWAppSettings::SetFileName(result.fileName);
+        QTimer::singleShot(0, this, [this] { OnMsgBeginRecallSettings(); });
+    });
+}
+
+void CWZirazarMainWndw::DoMenuFileSaveStartupSettings() {
+    Run("CWZirazarMainWndw::DoMenuFileSaveStartupSettings", [&] {
+        CWAppSettings::SetFileNameToStartupSettings();
+        CWAppSettings::ResetContents();
+    });
+    OnMsgBeginSaveSettings();
+}
+
+void CWZirazarMainWndw::DoMenuFileRecallStartupSettings() {
+    Run("CWZirazarMainWndw::DoMenuFileRecallStartupSettings", [&] {
+        CWAppSettings::SetFileNameToStartupSettings();
+        try {
+            CWAppSettings::GetAppSettings().OpenFileForReading();
+        } catch (const CHError&) {
+            return; // no startup settings saved yet
+        }
+        OnMsgBeginRecallSettings();
+    });
+}
+
+void CWZirazarMainWndw::OnMsgBeginSaveSettings() {
+    Run("CWZirazarMainWndw::OnMsgBeginSaveSettings", [&] {
+        CHAppSettings& settings = CWAppSettings::GetAppSettings();
+        settings.SetValue("MainWindow:Rect", ToRect(frameGeometry()));
+        m_workers.Thread(WorkerSession).GetQueue().PutMessage(MsgSaveSettings, &settings);
+    });
+}
+
+void CWZirazarMainWndw::OnMsgBeginRecallSettings() {
+    Run("CWZirazarMainWndw::OnMsgBeginRecallSettings", [&] {
+        CHAppSettings& settings = CWAppSettings::GetAppSettings();
+        try {
+            settings.OpenFileForReading();
+        } catch (const CHError&) {
+            return; // a file that cannot be read stops the recall without a message
+        }
+        CHRect rect;
+        if (settings.GetValue("MainWindow:Rect", rect)) {
+            // The rectangle is the outer one; the frame's share is taken off the size.
+            const QRect frame = frameGeometry();
+            const QRect outer = ToQRect(rect);
+            move(outer.topLeft());
+            resize(std::max(1, outer.width() - (frame.width() - width())),
+                   std::max(1, outer.height() - (frame.height() - height())));
+        }
+        m_workers.Thread(WorkerSession).GetQueue().PutMessage(MsgRecallSettings, &settings);
+    });
+}
+
+std::string CWZirazarMainWndw::WithConfigExtension(const std::string& name) {
+    const std::string extension = ".config";
+    const bool hasIt =
+        name.size() >= extension.size() &&
+        name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+    return hasIt ? name : name + extension;
+}
+
+void CWZirazarMainWndw::closeEvent(QCloseEvent* event) {
+    // The application's shutdown closes the workers first and then the window.
+    if (!m_shutdown) return;
+    event->ignore();
+    m_shutdown();
+}

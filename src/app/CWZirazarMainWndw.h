@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/CHError.h"
+#include "core/CHRect.h"
+#include "plot/CWWindowHub.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <string>
+
+class CWWorkerView;
+class CWZirazarActivePlotsDlg;
+class CWZirazarWorkers;
+class QMdiArea;
+class QToolBar;
+
+// The main window: menu, tool bar, the work area (a white QMdiArea) holding the views of the
+// worker windows, the "Active Windows" dialog, the error dialogs of the main thread, arranging
+// and imaging the windows, and the main-thread side of the settings relay. It reaches the
+// workers only through their queues and parameter requests.
+class CWZirazarMainWndw : public QMainWindow, public CWMainWindowReceiver {
+public:
+    enum CommandId : int {
+        CmdClearPlots = 32701,
+        CmdArrangeWindowsTool = 32703,
+        CmdSaveSettings = 32707,
+        CmdRecallSettings = 32708,
+        CmdExit = 32709,
+        CmdAbout = 32711,
+        CmdSaveStartupSettings = 32712,
+        CmdRecallStartupSettings = 32713,
+        CmdActiveWindows = 32717,
+        CmdArrangeWindows = 32718,
+        CmdCopyWindowImage = 32719,
+        CmdSaveWindowToFile = 32720,
+        CmdAnalysis = 32721,
+        CmdDesign = 32736,
+        CmdLowpassFIR = 32737,
+        CmdStandardFIR = 32738,
+    };
+
+    CWZirazarMainWndw(CWWindowHub& hub, CWZirazarWorkers& workers);
+    ~CWZirazarMainWndw() override;
+
+    // Called for the close box and "Exit": starts the application's shutdown.
+    void SetShutdownHandler(std::function<void()> handler) { m_shutdown = std::move(handler); }
+
+    // The action of a menu or tool-bar command, or null.
+    QAction* Action(int commandId) const;
+    QMdiArea* WorkArea() const { return m_area; }
+    CWWorkerView* View(int worker) const { return m_views[worker]; }
+    CWZirazarActivePlotsDlg* ActiveWindowsDialog() const { return m_activeDialog; }
+    bool WindowsReady() const { return m_windowsReady; }
+    // The work area (client area below the tool bar) in its own coordinates.
+    CHRect WorkRect() const;
+
+    // Shows an error in the error dialog; errors arriving while one is shown wait their turn.
+    void ShowError(const CHError& error);
+
+    void ArrangeWindows();
+    // 1033 of the "Active Windows" dialog: arrange 200 ms later.
+    void OnMsgArrange();
+    void OnMsgBeginSaveSettings();
+    void OnMsgBeginRecallSettings();
+    void DoSaveSettingsDialog();
+    void DoRecallSettingsDialog();
+    void DoMenuFileSaveStartupSettings();
+    void DoMenuFileRecallStartupSettings();
+    // The work area as it is on screen, worker windows included.
+    QImage WorkAreaImage() const;
+    // name with ".config" appended unless it ends in ".config" (case-sensitive).
+    static std::string WithConfigExtension(const std::string& name);
+    // Lets the window close (the end of the shutdown).
+    void AllowClose() { m_shutdown = nullptr; }
+
+    // CWMainWindowReceiver
+    void OnWorkerMessage(int message, int workerId) override;
+    void OnWorkerError(const CHError& error, int workerId) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateMenu();
+    void CreateToolBar();
+    QAction* AddCommand(QMenu* menu, const char* text, int commandId,
+                        std::function<void()> handler);
+    void Run(const char* name, const std::function<void()>& body);
+    void OnThreadReady(int worker);
+    void RelayStep(int doneWorker, bool save);
+    void ForwardClientArea();
+    void ClearPlots();
+    void CopyWindowImage();
+    void SaveWindowToFile();
+    void ShowAbout();
+
+    CWWindowHub& m_hub;
+    CWZirazarWorkers& m_workers;
+    QMdiArea* m_area = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    CWZirazarActivePlotsDlg* m_activeDialog = nullptr;
+    std::array<CWWorkerView*, 6> m_views{};
+    std::array<bool, 6> m_ready{};
+    bool m_windowsReady = false;
+    std::function<void()> m_shutdown;
+    std::deque<CHError> m_pendingErrors;
+    bool m_showingError = false;
+};

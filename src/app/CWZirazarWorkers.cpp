@@ -1,0 +1,63 @@
+#include "app/CWZirazarWorkers.h"
+
+#include "app/CWPlaceholderWindowThread.h"
+#include "app/CWWorkerView.h"
+#include "config_window/CWZirazarConfigWndwThread.h"
+
+namespace {
+
+constexpr CWZirazarWindowIds kPlotIds{3, 5, 6, 7, 9};
+constexpr CWZirazarWindowIds kFIRIds{2, 3, 4, 7, 9};
+constexpr CWZirazarWindowIds kConfigIds{5, 6, 7, 33, 34};
+
+// Until the plot windows and the analysis session exist, placeholders answer for them.
+CWPlaceholderWindowThread::Ids PlotIds(const char* className, const char* title,
+                                       const char* section, const CWZirazarWindowIds& ids) {
+    return {className,        title,        section,      ids.visibilityId, ids.placeId,
+            ids.clientAreaId, ids.showKind, ids.clearKind};
+}
+
+const CHRect kPlotRect{0, 0, 400, 300};
+
+} // namespace
+
+CWZirazarWorkers::CWZirazarWorkers(CWWindowHub& hub) : m_hub(hub) {
+    m_threads[WorkerSession] = std::make_unique<CWPlaceholderSessionThread>(hub);
+    m_threads[WorkerAnalog] = std::make_unique<CWPlaceholderWindowThread>(
+        hub,
+        PlotIds("CWZirazarPlotAnalogThread", "Analog Filter Response", "PlotAnalog:", kPlotIds),
+        kPlotRect);
+    m_threads[WorkerDigital] = std::make_unique<CWPlaceholderWindowThread>(
+        hub,
+        PlotIds("CWZirazarPlotDigitalThread", "Digital Filter Response", "PlotDigital:", kPlotIds),
+        kPlotRect);
+    m_threads[WorkerTotal] = std::make_unique<CWPlaceholderWindowThread>(
+        hub, PlotIds("CWZirazarPlotTotalThread", "Total Filter Response", "PlotTotal:", kPlotIds),
+        kPlotRect);
+    m_threads[WorkerFIR] = std::make_unique<CWPlaceholderWindowThread>(
+        hub, PlotIds("CWZirazarPlotFIRThread", "FIR Filter Response", "PlotFIR:", kFIRIds),
+        kPlotRect);
+    m_threads[WorkerConfig] = std::make_unique<CWZirazarConfigWndwThread>(hub);
+}
+
+CWZirazarWorkers::~CWZirazarWorkers() {
+    for (auto& thread : m_threads)
+        thread.reset();
+}
+
+int CWZirazarWorkers::IndexOfThreadId(int threadId) const {
+    for (int i = 0; i < kWorkerCount; ++i)
+        if (m_threads[i] && m_threads[i]->GetId() == threadId) return i;
+    return -1;
+}
+
+const CWZirazarWindowIds& CWZirazarWorkers::WindowIds(int worker) {
+    if (worker == WorkerFIR) return kFIRIds;
+    if (worker == WorkerConfig) return kConfigIds;
+    return kPlotIds;
+}
+
+CWWorkerView* CWZirazarWorkers::MakeView(int worker, QMdiArea& area) {
+    // A window with its own view class makes it here.
+    return new CWWorkerView(m_hub, *m_threads[worker], area);
+}

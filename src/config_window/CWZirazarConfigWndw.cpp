@@ -1,0 +1,221 @@
+#include "config_window/CWZirazarConfigWndw.h"
+
+#include "config_window/CHBBConfigText.h"
+#include "config_window/CWZirazarConfigWndwThread.h"
+#include "core/CHAppSettings.h"
+#include "core/CHCallGuard.h"
+#include "core/CHError.h"
+#include "core/CHFileUtils.h"
+#include "core/CWColors.h"
+#include "core/CWGetSetData.h"
+#include "plot/CWImageSaveRules.h"
+#include "plot/CWPlotText.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QSvgGenerator>
+
+#include <algorithm>
+
+namespace {
+
+QColor ToQColor(int colorNumber) {
+    const CWColors::RGB rgb = CWColors::GetRGBColor(colorNumber);
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+} // namespace
+
+CWZirazarConfigWndw::CWZirazarConfigWndw(CWZirazarConfigWndwThread& thread) : m_thread(thread) {
+    UpdateMenu();
+}
+
+// ----- parameters -----
+
+void CWZirazarConfigWndw::GetParam(CWGetSetData& request) {
+    if (request.GetParamId() != ParamVisible) throw CHError("Unknown parameter type.");
+    request.SetBool(m_thread.IsWindowVisible());
+}
+
+bool CWZirazarConfigWndw::SetParam(CWGetSetData& request) {
+    switch (request.GetParamId()) {
+    case ParamAD936XConfig:
+        m_config936.CopyFrom(&request.GetObject<CHAD936XBBConfig>());
+        return true;
+    case ParamAD937XConfig:
+        m_config937.CopyFrom(&request.GetObject<CHAD937XBBConfig>());
+        return true;
+    case ParamChipFamily:
+        m_chipFamily = request.GetInt();
+        return true;
+    case ParamFileName:
+        SetFileName(request.GetString());
+        return false;
+    case ParamVisible: {
+        // Showing a hidden window redraws it; a visible one is redrawn after the request.
+        const bool wasVisible = m_thread.IsWindowVisible();
+        m_thread.ShowWindow(request.GetBool());
+        return request.GetBool() && wasVisible;
+    }
+    default:
+        throw CHError("Unknown parameter type.");
+    }
+}
+
+void CWZirazarConfigWndw::SetParamNoWait(CWGetSetData& request) {
+    CHCallGuard("CWZirazarConfigWndw::SetParamNoWait", [&] {
+        switch (request.GetParamId()) {
+        case ParamPlace:
+            m_thread.PlaceWindow(request.GetRect());
+            break;
+        case ParamMainClient:
+            m_thread.SetMainClientArea(request.GetRect());
+            break;
+        default:
+            throw CHError("Unknown parameter type.");
+        }
+    });
+}
+
+void CWZirazarConfigWndw::SetFileName(const std::string& fileName) {
+    // A string request always carries a string, so the null file name of other callers cannot
+    // occur here; an empty one removes the file-name line.
+    m_fileName = fileName;
+}
+
+// ----- settings -----
+
+void CWZirazarConfigWndw::SaveSettings(CHAppSettings& settings) {
+    CHCallGuard("CWZirazarConfigWndw::SaveSettings", [&] {
+        settings.SetValue("Config:Visible", m_thread.IsWindowVisible());
+        settings.SetValue("Config:Window rect", m_thread.GetWindowRect());
+        settings.SetValue("Config:Font size", m_fontSize);
+    });
+}
+
+void CWZirazarConfigWndw::RecallSettings(CHAppSettings& settings) {
+    CHCallGuard("CWZirazarConfigWndw::RecallSettings", [&] {
+        const CHAppSettings::SectionScope section(settings, "Config:");
+        bool visible = false;
+        if (settings.GetValue("Config:Visible", visible)) {
+            if (visible) {
+                CHRect rect;
+                if (settings.GetValue("Config:Window rect", rect)) m_thread.PlaceWindow(rect);
+                m_thread.ShowWindow(true);
+            } else {
+                m_thread.ShowWindow(false);
+            }
+        }
+        int fontSize = 0;
+        if (settings.GetValue("Config:Font size", fontSize))
+            SetFontSize(std::clamp(fontSize, 14, 20));
+    });
+}
+
+// ----- commands -----
+
+void CWZirazarConfigWndw::Clear() {
+    m_config936.Reset();
+    m_config937.Reset();
+}
+
+void CWZirazarConfigWndw::SetFontSize(int fontSize) {
+    if (fontSize == m_fontSize) return;
+    m_fontSize = fontSize;
+    UpdateMenu();
+    m_thread.Redraw();
+}
+
+void CWZirazarConfigWndw::UpdateMenu() {
+    std::vector<CWMenuItem> menu = {
+        {CmdCopyImage, "Copy Image"}, {CmdSaveImage, "Save Image..."}, CWMenuItem::Separator()};
+    for (int i = 0; i < 4; ++i) {
+        const int size = 14 + 2 * i;
+        menu.push_back(CWMenuItem{CmdFontSize14 + i, "Font size " + std::to_string(size),
+                                  size == m_fontSize, true, true});
+    }
+    m_thread.State().contextMenu = std::move(menu);
+}
+
+void CWZirazarConfigWndw::OnCommand(int commandId) {
+    if (commandId == CmdCopyImage)
+        CopyImage();
+    else if (commandId == CmdSaveImage)
+        RequestSaveImage();
+    else if (commandId >= CmdFontSize14 && commandId <= CmdFontSize14 + 3)
+        SetFontSize(14 + 2 * (commandId - CmdFontSize14));
+}
+
+void CWZirazarConfigWndw::CopyImage() {
+    const QSize size = m_thread.GetClientSize();
+    CWClipboardPicture picture;
+    picture.bitmap = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    picture.bitmap.fill(Qt::white);
+    {
+        QPainter painter(&picture.bitmap);
+        DrawText(painter);
+    }
+    QBuffer buffer(&picture.svg);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setTitle("Baseband Configuration");
+    {
+        QPainter painter(&generator);
+        DrawText(painter);
+    }
+    m_thread.PutOnClipboard(std::move(picture));
+}
+
+void CWZirazarConfigWndw::RequestSaveImage() {
+    CWDialogRequest request;
+    request.kind = CWDialogRequest::SaveFile;
+    request.caption = "Save Image";
+    request.defaultName = "Baseband config.png";
+    request.filters = CWImageSaveRules::Filters();
+    request.selectedFilter = CWImageSaveRules::kPngFilter;
+    m_saveRequestId = m_thread.RequestDialog(std::move(request));
+}
+
+void CWZirazarConfigWndw::OnSaveImageDialog(const CWDialogResult& result) {
+    if (result.requestId != m_saveRequestId || !result.accepted) return;
+    // The picture is as large as the whole window, text on white.
+    const CHRect& rect = m_thread.GetWindowRect();
+    QImage image(std::max(1, rect.right - rect.left), std::max(1, rect.bottom - rect.top),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        DrawText(painter);
+    }
+    // Failures are not reported, as with every image save of the windows.
+    CWImageSaveRules::Save(
+        image, CWImageSaveRules::WithFilterExtension(result.fileName, result.filterIndex));
+}
+
+// ----- drawing -----
+
+void CWZirazarConfigWndw::DrawText(QPainter& painter) const {
+    const int size = (m_fontSize == 14 || m_fontSize == 18 || m_fontSize == 20) ? m_fontSize : 16;
+    painter.setFont(CWPlotText::MakeFont(CWPlotText::FontFamily::Sans, size));
+    painter.setPen(Qt::black);
+    const bool hasFileName = !m_fileName.empty();
+    if (hasFileName)
+        CWPlotText::DrawAlignedText(
+            painter, CHBBConfigText::kFileNameX, 0,
+            QString::fromStdString(CHFileUtils::GetNameWithExtension(m_fileName.c_str())),
+            CWPlotText::AlignLeft | CWPlotText::AlignTop);
+    std::vector<CHBBConfigTextLine> lines;
+    if (m_chipFamily == kChipAD936X)
+        lines = CHBBConfigText::AD936XLines(m_config936);
+    else if (m_chipFamily == kChipAD937X)
+        lines = CHBBConfigText::AD937XLines(m_config937);
+    const QColor warning = ToQColor(CHBBConfigText::kWarningColor);
+    for (const CHBBConfigTextLine& line : lines) {
+        painter.setPen(line.warning ? warning : QColor(Qt::black));
+        CWPlotText::DrawAlignedText(
+            painter, line.x, CHBBConfigText::LineY(line.line, hasFileName, size),
+            QString::fromStdString(line.text), CWPlotText::AlignLeft | CWPlotText::AlignTop);
+    }
+}

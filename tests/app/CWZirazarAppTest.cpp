@@ -1,0 +1,293 @@
+#include "app/CWZirazarApp.h"
+#include "GuiTestApp.h"
+#include "app/CHWindowGrid.h"
+#include "app/CWErrorDlg.h"
+#include "app/CWFrameCanvas.h"
+#include "app/CWWorkerView.h"
+#include "app/CWZirazarActivePlotsDlg.h"
+#include "app/CWZirazarMainWndw.h"
+#include "app/CWZirazarWorkers.h"
+#include "core/CHAppSettings.h"
+#include "core/CWAppSettings.h"
+#include "core/CWUIThread.h"
+#include "models/ad936x/CHAD936XBBConfig.h"
+#include "models/ad937x/CHAD937XBBConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr int kConfigVisible = 5;
+constexpr int kConfigAD936X = 1;
+constexpr int kConfigAD937X = 2;
+constexpr int kConfigFamily = 3;
+
+// Answers the next file dialog with name under the filter at filterIndex.
+void AnswerFileDialog(const QString& name, int filterIndex) {
+    QTimer::singleShot(0, [name, filterIndex] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectNameFilter(dialog->nameFilters().at(filterIndex));
+        dialog->selectFile(name);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+void SaveScreenshot(QWidget& widget, const char* name) {
+    const QString folder = QString(ZIRAZAR_BUILD_DIR) + "/screenshots";
+    QDir().mkpath(folder);
+    widget.grab().save(folder + "/" + name);
+}
+
+// The application started with short pauses, its user directory in a temporary folder.
+class CWZirazarAppTest : public ::testing::Test, public GuiTestAppFirst {
+protected:
+    CWZirazarAppTest() {
+        setenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()).constData(), 1);
+        QDir::setCurrent(home.path());
+    }
+    ~CWZirazarAppTest() override {
+        if (app && !app->HasEnded()) app->Shutdown();
+        app.reset();
+    }
+    void SetUp() override {
+        app = std::make_unique<CWZirazarApp>(CWZirazarApp::Pauses{1, 1, 1});
+        ASSERT_TRUE(app->InitInstance());
+        main = app->MainWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(main->WindowsReady(), 10000);
+    }
+    CWUIThread& Thread(int worker) { return app->Workers().Thread(worker); }
+    QMdiSubWindow* Sub(int worker) { return main->View(worker)->SubWindow(); }
+
+    QTemporaryDir home;
+    std::unique_ptr<CWZirazarApp> app;
+    CWZirazarMainWndw* main = nullptr;
+};
+
+TEST(CHWindowGrid, CellsForThreeAndFiveWindowsAndNone) {
+    const CHRect work{0, 0, 700, 500};
+    EXPECT_EQ(CHWindowGrid::Cells(3, work),
+              (std::vector<CHRect>{{1, 1, 349, 249}, {1, 251, 349, 499}, {351, 1, 699, 249}}));
+    const auto five = CHWindowGrid::Cells(5, CHRect{0, 30, 701, 531});
+    ASSERT_EQ(five.size(), 5u);
+    EXPECT_EQ(five[1], (CHRect{1, 281, 232, 529}));  // 233 x 250 cells
+    EXPECT_EQ(five[4], (CHRect{467, 31, 698, 279})); // the sixth cell stays empty
+    EXPECT_TRUE(CHWindowGrid::Cells(0, work).empty());
+}
+
+TEST_F(CWZirazarAppTest, StartsShowsTheMainWindowFirstAndShutsDownJoiningEveryWorker) {
+    EXPECT_EQ(main->windowTitle(), "Zirazar");
+    EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(100, 10));
+    EXPECT_EQ(main->frameGeometry().size(), QSize(700, 600));
+    QAction* exit = main->Action(CWZirazarMainWndw::CmdExit);
+    ASSERT_NE(exit, nullptr);
+    exit->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(app->HasEnded(), 10000);
+    app.reset(); // joins the six threads; a worker left running would hang or abort here
+}
+
+TEST_F(CWZirazarAppTest, TheMenuHasEveryCommand) {
+    for (int id : {32707, 32712, 32708, 32713, 32709, 32721, 32736, 32737, 32738, 32717, 32718,
+                   32719, 32720, 32711, 32701, 32703})
+        EXPECT_NE(main->Action(id), nullptr) << id;
+    EXPECT_EQ(main->Action(32713)->text(), "Recall StartupSettings...");
+    EXPECT_EQ(main->Action(32701)->toolTip(), "Clear plots");
+}
+
+TEST_F(CWZirazarAppTest, ActiveWindowsApplyShowsTheChosenAndArrangesThem) {
+    main->Action(CWZirazarMainWndw::CmdActiveWindows)->trigger();
+    CWZirazarActivePlotsDlg* dialog = main->ActiveWindowsDialog();
+    QTRY_VERIFY(dialog->isVisible());
+    EXPECT_FALSE(dialog->Box(CWZirazarActivePlotsDlg::IdConfig)->isChecked());
+    dialog->Box(CWZirazarActivePlotsDlg::IdAnalog)->setChecked(true);
+    dialog->Box(CWZirazarActivePlotsDlg::IdDigital)->setChecked(true);
+    dialog->Box(CWZirazarActivePlotsDlg::IdConfig)->setChecked(true);
+    dialog->OnApplyButton();
+    EXPECT_FALSE(dialog->isVisible());
+    bool visible = false;
+    Thread(WorkerConfig).GetParam(kConfigVisible, visible);
+    EXPECT_TRUE(visible);
+    // 300 + 200 ms later: digital, analog, configuration in the three cells.
+    const auto cells = CHWindowGrid::Cells(3, main->WorkRect());
+    QTRY_COMPARE_WITH_TIMEOUT(Sub(WorkerConfig)->geometry().topLeft(),
+                              QPoint(cells[2].left, cells[2].top), 5000);
+    EXPECT_EQ(Sub(WorkerDigital)->geometry().topLeft(), QPoint(cells[0].left, cells[0].top));
+    EXPECT_EQ(Sub(WorkerAnalog)->geometry().topLeft(), QPoint(cells[1].left, cells[1].top));
+
+    // With 1038 cleared Apply hides the dialog and does not arrange.
+    Sub(WorkerConfig)->move(40, 50);
+    main->Action(CWZirazarMainWndw::CmdActiveWindows)->trigger();
+    QTRY_VERIFY(dialog->isVisible());
+    EXPECT_TRUE(dialog->Box(CWZirazarActivePlotsDlg::IdConfig)->isChecked());
+    dialog->Box(CWZirazarActivePlotsDlg::IdAutoArrange)->setChecked(false);
+    dialog->OnApplyButton();
+    QTest::qWait(600);
+    EXPECT_EQ(Sub(WorkerConfig)->pos(), QPoint(40, 50));
+}
+
+TEST_F(CWZirazarAppTest, SettingsSavedThenRecalledRestoreTheLayout) {
+    Thread(WorkerConfig).SetParam(kConfigVisible, true);
+    Thread(WorkerConfig).SetParamNoWait(6, CHRect{30, 40, 330, 340});
+    QTRY_COMPARE(Sub(WorkerConfig)->geometry(), QRect(30, 40, 300, 300));
+    const QString file = home.filePath("layout");
+    AnswerFileDialog(file, 0);
+    main->Action(CWZirazarMainWndw::CmdSaveSettings)->trigger();
+    // The relay has reached the configuration window when its keys are in the file.
+    const std::string saved = file.toStdString() + ".config";
+    QTRY_VERIFY([&] {
+        std::ifstream in(saved);
+        return std::string(std::istreambuf_iterator<char>(in), {}).find("Config:Font size") !=
+               std::string::npos;
+    }());
+
+    main->move(200, 100);
+    Thread(WorkerConfig).SetParamNoWait(6, CHRect{5, 6, 105, 106});
+    Thread(WorkerConfig).SetParam(kConfigVisible, false);
+    QTRY_VERIFY(!Sub(WorkerConfig)->isVisible());
+
+    AnswerFileDialog(QString::fromStdString(saved), 0);
+    main->Action(CWZirazarMainWndw::CmdRecallSettings)->trigger();
+    QTRY_VERIFY(Sub(WorkerConfig)->isVisible());
+    QTRY_COMPARE(Sub(WorkerConfig)->geometry(), QRect(30, 40, 300, 300));
+    EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(100, 10));
+}
+
+TEST_F(CWZirazarAppTest, AGarbageSettingsFileChangesNothingAndTheRelayEnds) {
+    const std::string file = home.filePath("garbage.config").toStdString();
+    std::ofstream(file) << "Settings File v1\nConfig:Visible = \nConfig:Font size = x\n\x01\x02";
+    AnswerFileDialog(QString::fromStdString(file), 0);
+    main->Action(CWZirazarMainWndw::CmdRecallSettings)->trigger();
+    // A blocking request answered afterwards shows the worker went through its recall step.
+    bool visible = true;
+    QTRY_VERIFY([&] {
+        Thread(WorkerConfig).GetParam(kConfigVisible, visible);
+        return !visible;
+    }());
+    EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(100, 10));
+}
+
+TEST_F(CWZirazarAppTest, SaveWindowToFileAppendsTheFilterExtensionOrWritesNothing) {
+    AnswerFileDialog(home.filePath("shot"), 1); // JPEG
+    main->Action(CWZirazarMainWndw::CmdSaveWindowToFile)->trigger();
+    EXPECT_TRUE(QFile::exists(home.filePath("shot.jpg")));
+    AnswerFileDialog(home.filePath("a.png.txt"), 3); // PNG: contains ".png", unknown encoder
+    main->Action(CWZirazarMainWndw::CmdSaveWindowToFile)->trigger();
+    EXPECT_FALSE(QFile::exists(home.filePath("a.png.txt")));
+    EXPECT_FALSE(QFile::exists(home.filePath("a.png.txt.png")));
+}
+
+TEST_F(CWZirazarAppTest, CopyWindowImagePutsSvgAndBitmapOnTheClipboard) {
+    QApplication::clipboard()->clear();
+    main->Action(CWZirazarMainWndw::CmdCopyWindowImage)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->mimeData() &&
+                                 QApplication::clipboard()->mimeData()->hasFormat("image/svg+xml"),
+                             3000);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    EXPECT_TRUE(data->hasImage());
+    EXPECT_TRUE(data->data("image/svg+xml").startsWith("<?xml"));
+}
+
+TEST_F(CWZirazarAppTest, AWorkerErrorIsShownInTheErrorDialogAndNoneIsLost) {
+    // Two unknown private kinds: two errors, shown one after the other.
+    Thread(WorkerConfig).GetQueue().PutMessage(77);
+    Thread(WorkerConfig).GetQueue().PutMessage(78);
+    QStringList shown;
+    for (int i = 0; i < 2; ++i) {
+        QTRY_VERIFY(dynamic_cast<CWErrorDlg*>(QApplication::activeModalWidget()));
+        auto* dialog = dynamic_cast<CWErrorDlg*>(QApplication::activeModalWidget());
+        EXPECT_EQ(dialog->windowTitle(), "An Error Occurred");
+        shown << dialog->Lines();
+        dialog->accept();
+    }
+    EXPECT_EQ(shown, (QStringList{"Unhandled message in thread queue.",
+                                  "Unhandled message in thread queue."}));
+}
+
+TEST(CWErrorDlg, ListsTheLinesOfEachCaseAndWritesTheDetailsFile) {
+    GuiTestApp();
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
+    CHError error("First line\nsecond", "CWInner::Do");
+    error.AppendToCallStack("CWOuter::OnIdle");
+    CWErrorDlg dialog(error, nullptr);
+    EXPECT_EQ(dialog.Lines(), (QStringList{"First line", "second"}));
+    dialog.findChild<QPushButton*>("button1003")->click();
+    EXPECT_EQ(dialog.Lines(), (QStringList{"First line", "second", " ",
+                                           "Call stack:", "CWInner::Do", "CWOuter::OnIdle", ""}));
+    dialog.findChild<QPushButton*>("button1004")->click();
+    ASSERT_EQ(dialog.Lines().size(), 2);
+    EXPECT_EQ(dialog.Lines()[0], "Error details written to the file:");
+    EXPECT_TRUE(QFile::exists(dialog.Lines()[1]));
+    EXPECT_EQ(CWErrorDlg(CHError(0), nullptr).Lines(), QStringList{"No error information"});
+}
+
+// Rows of the frame that hold a pixel of the colour (or, with dark, any dark pixel).
+bool RowsHold(const QImage& image, int top, int height, const QColor& colour) {
+    for (int y = top; y < top + height && y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (colour == Qt::black ? pixel.lightness() < 80 && pixel.saturation() < 60
+                                    : pixel.red() > 200 && pixel.green() < 80)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(CWZirazarAppTest, TheConfigurationWindowDrawsItsLinesWithTheWarningColour) {
+    Thread(WorkerConfig).SetParam(kConfigVisible, true);
+    Thread(WorkerConfig).SetParamNoWait(6, CHRect{10, 10, 410, 410});
+    CHAD936XBBConfig config; // all zero: the rate lines are out of range
+    config.TxHB1Factor = 2;
+    Thread(WorkerConfig).SetParam(kConfigFamily, 1);
+    Thread(WorkerConfig).SetParam(kConfigAD936X, config);
+    const CWWorkerView* view = main->View(WorkerConfig);
+    QTRY_COMPARE(view->Frame().image.size(), view->Canvas()->size());
+    QImage frame = view->Frame().image;
+    EXPECT_TRUE(RowsHold(frame, 0, 16, Qt::red));        // line 0, PLL at 0 MHz
+    EXPECT_TRUE(RowsHold(frame, 3 * 16, 16, Qt::black)); // line 3, a stage line
+    EXPECT_FALSE(RowsHold(frame, 3 * 16, 16, Qt::red));
+    SaveScreenshot(*main, "main_window_config_ad936x.png");
+
+    config.BBPLLRate = 983'040'000; // within its limits now
+    Thread(WorkerConfig).SetParam(kConfigAD936X, config);
+    QTRY_VERIFY(!RowsHold(view->Frame().image, 0, 16, Qt::red));
+
+    CHAD937XBBConfig config937;
+    config937.TxInputRate = 122'880'000;
+    Thread(WorkerConfig).SetParam(kConfigAD937X, config937);
+    Thread(WorkerConfig).SetParam(kConfigFamily, 2);
+    QTRY_VERIFY(RowsHold(view->Frame().image, 16, 16, Qt::black) &&
+                !RowsHold(view->Frame().image, 0, 16, Qt::black));
+    frame = view->Frame().image;
+    EXPECT_FALSE(RowsHold(frame, 0, frame.height(), Qt::red));
+    SaveScreenshot(*main, "main_window_config_ad937x.png");
+}
+
+TEST_F(CWZirazarAppTest, TheConfigurationWindowsFontSizeFollowsItsContextMenu) {
+    Thread(WorkerConfig).SetParam(kConfigVisible, true);
+    CWWorkerView* view = main->View(WorkerConfig);
+    QTRY_VERIFY(Sub(WorkerConfig)->isVisible());
+    view->SendCommand(37106);
+    QTRY_VERIFY(view->Frame().state.contextMenu.size() == 7 &&
+                view->Frame().state.contextMenu[6].checked);
+    EXPECT_FALSE(view->Frame().state.contextMenu[4].checked);
+    EXPECT_EQ(view->Frame().state.contextMenu[0].text, "Copy Image");
+}
+
+} // namespace
