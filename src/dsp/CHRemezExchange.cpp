@@ -2,8 +2,10 @@
 
 #include "core/CHError.h"
 #include "dsp/CHEquirippleCheck.h"
+#include "dsp/CHSharedLoop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <new>
@@ -94,16 +96,33 @@ __attribute__((target("avx512f"))) void BarycentricAvx512(const double* u, int n
 }
 #endif
 
+// The widest vector path allowed (lanes); benchmarks and tests narrow it to compare paths.
+std::atomic<int> g_maxVectorWidth{8};
+std::atomic<bool> g_helperThread{true};
+
+// Grid work (points times abscissae) from which the error evaluation is shared with a helper
+// thread: a 128-tap design has about 150,000, the 64-tap defaults 17,000.
+constexpr long long kSplitWork = 60000;
+// Grid points claimed at a time by either thread.
+constexpr int kGridChunk = 256;
+
 void EvaluateBarycentric(const double* u, int n, const double* x, const double* y, const double* ad,
                          int count, double* p) {
 #if defined(__x86_64__)
+    const int width = g_maxVectorWidth.load(std::memory_order_relaxed);
     static const bool hasAvx512 = __builtin_cpu_supports("avx512f");
-    if (hasAvx512) return BarycentricAvx512(u, n, x, y, ad, count, p);
+    if (hasAvx512 && width >= 8) return BarycentricAvx512(u, n, x, y, ad, count, p);
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    if (hasAvx2) return BarycentricAvx2(u, n, x, y, ad, count, p);
+    if (hasAvx2 && width >= 4) return BarycentricAvx2(u, n, x, y, ad, count, p);
 #endif
     BarycentricSse2(u, n, x, y, ad, count, p);
 }
+
+// Stops the helper thread however a run ends.
+struct SharedLoopStop {
+    CHSharedLoop& split;
+    ~SharedLoopStop() { split.Stop(); }
+};
 
 } // namespace
 
@@ -130,6 +149,10 @@ CHRemezExchange::Outcome CHRemezExchange::Run(const double* edges, const double*
     m_gridSize = GridSize(edges, bandCount, numTaps);
     AllocateWorkMemory();
     BuildGrid(edges, desired, weights, bandCount);
+    const SharedLoopStop stopShared{m_shared};
+    if (static_cast<long long>(m_gridSize) * (m_r + 1) >= kSplitWork &&
+        g_helperThread.load(std::memory_order_relaxed))
+        m_shared.Start();
 
     for (int i = 0; i <= m_r; ++i)
         m_ext[i] = static_cast<int>(static_cast<long long>(i) * (m_gridSize - 1) / m_r);
@@ -256,14 +279,25 @@ double CHRemezExchange::Interpolate(double u) const {
 }
 
 void CHRemezExchange::CalcError() {
+    // Every grid point is computed alone, so sharing the grid between two threads changes no
+    // bit of the result.
+    m_shared.Run(m_gridSize, kGridChunk, m_errorRange);
+}
+
+void CHRemezExchange::CalcErrorRange(int begin, int end) {
     double* error = m_error.data();
     // The polynomial first (NaN where a point sits on an abscissa), then the weighted error.
-    EvaluateBarycentric(m_gridCos.data(), m_gridSize, m_x.data(), m_y.data(), m_ad.data(), m_r + 1,
-                        error);
-    for (int g = 0; g < m_gridSize; ++g) {
+    EvaluateBarycentric(m_gridCos.data() + begin, end - begin, m_x.data(), m_y.data(), m_ad.data(),
+                        m_r + 1, error + begin);
+    for (int g = begin; g < end; ++g) {
         const double p = std::isnan(error[g]) ? Interpolate(m_gridCos[g]) : error[g];
         error[g] = m_weight[g] * (m_desired[g] - p);
     }
+}
+
+void CHRemezExchange::LimitExecution(int maxVectorWidth, bool helperThread) {
+    g_maxVectorWidth.store(maxVectorWidth);
+    g_helperThread.store(helperThread);
 }
 
 void CHRemezExchange::SearchExtremals() {

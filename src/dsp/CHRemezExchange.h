@@ -1,5 +1,8 @@
 #pragma once
 
+#include "dsp/CHSharedLoop.h"
+
+#include <functional>
 #include <vector>
 
 // The Remez exchange engine behind both lowpass FIR designers: an equiripple linear-phase
@@ -20,7 +23,9 @@ public:
     };
 
     // allocateName: the call-stack name reported when the work memory cannot be had.
-    explicit CHRemezExchange(const char* allocateName) : m_allocateName(allocateName) {}
+    explicit CHRemezExchange(const char* allocateName)
+        : m_allocateName(allocateName),
+          m_errorRange([this](int begin, int end) { CalcErrorRange(begin, end); }) {}
     CHRemezExchange(const CHRemezExchange&) = delete;
     CHRemezExchange& operator=(const CHRemezExchange&) = delete;
 
@@ -38,6 +43,11 @@ public:
     Outcome Run(const double* edges, const double* desired, const double* weights, int bandCount,
                 int numTaps, float* taps);
 
+    // For benchmarks and tests, process-wide: the widest vector path used for the error (2, 4
+    // or 8 lanes, as the processor allows; default 8) and whether large designs share it with
+    // a helper thread (default true). Every setting gives the same bits.
+    static void LimitExecution(int maxVectorWidth, bool helperThread);
+
 private:
     void AllocateWorkMemory();
     void DeallocateWorkMemory();
@@ -48,11 +58,14 @@ private:
     // The interpolating polynomial at u = cos(2 pi f).
     double Interpolate(double u) const;
     void CalcError();
+    void CalcErrorRange(int begin, int end);
     void SearchExtremals();
     bool ExtremalErrorsLevel() const;
     void WriteImpulseResponse(float* taps);
 
     const char* m_allocateName;
+    const std::function<void(int, int)> m_errorRange;
+    CHSharedLoop m_shared;
     int m_numTaps = 0;
     int m_r = 0;
     int m_gridSize = 0;

@@ -6,7 +6,7 @@
 #include "dsp/CHLowPassFIRDesignV2.h"
 #include "dsp/CHRemezExchange.h"
 
-#include "CatchCHError.h"
+#include "support/CatchCHError.h"
 
 #include <gtest/gtest.h>
 
