@@ -204,17 +204,21 @@ TEST_F(CWZirazarAppTest, CopyWindowImagePutsSvgAndBitmapOnTheClipboard) {
 }
 
 TEST_F(CWZirazarAppTest, AWorkerErrorIsShownInTheErrorDialogAndNoneIsLost) {
+    // The dialog runs its own loop, so a timer answers it as a user would.
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = dynamic_cast<CWErrorDlg*>(QApplication::activeModalWidget())) {
+            EXPECT_EQ(dialog->windowTitle(), "An Error Occurred");
+            shown << dialog->Lines();
+            dialog->accept();
+        }
+    });
+    closer.start(10);
     // Two unknown private kinds: two errors, shown one after the other.
     Thread(WorkerConfig).GetQueue().PutMessage(77);
     Thread(WorkerConfig).GetQueue().PutMessage(78);
-    QStringList shown;
-    for (int i = 0; i < 2; ++i) {
-        QTRY_VERIFY(dynamic_cast<CWErrorDlg*>(QApplication::activeModalWidget()));
-        auto* dialog = dynamic_cast<CWErrorDlg*>(QApplication::activeModalWidget());
-        EXPECT_EQ(dialog->windowTitle(), "An Error Occurred");
-        shown << dialog->Lines();
-        dialog->accept();
-    }
+    QTRY_COMPARE(shown.size(), 2);
     EXPECT_EQ(shown, (QStringList{"Unhandled message in thread queue.",
                                   "Unhandled message in thread queue."}));
 }
