@@ -1,6 +1,9 @@
 // Speed of the equiripple lowpass designer and of its response measurement. Compare the designs
-// with SciPy's signal.remez on the same design requirements: bench/remez_scipy_timing.py.
+// with SciPy's signal.remez on the same design requirements: bench/remez_scipy_timing.py. The
+// Avx2 variants hold the exchange to four vector lanes, for figures comparable across machines
+// with and without AVX-512; the OneThread variants turn its helper thread off.
 #include "dsp/CHLowPassFIRDesign.h"
+#include "dsp/CHRemezExchange.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,26 +14,32 @@ struct Spec {
     int numTaps;
 };
 
-// The dialog's defaults; a receiver-like 128-tap design that converges in 11 iterations; and an
-// over-determined 128-tap design on which the exchange runs all 25 iterations.
+// The dialog's defaults; a receiver-like 128-tap design that converges in 11 iterations; an
+// over-determined 128-tap design on which the exchange runs all 25 iterations (the designer
+// then delivers a padded 114-tap design); and the defaults at 128 taps (padded 124-tap design).
 constexpr Spec kDefaults64{40e6, 8.2e6, 11.8e6, 64};
 constexpr Spec kReceiver128{61.44e6, 9e6, 11e6, 128};
 constexpr Spec kNotConverging128{80e6, 16e6, 24e6, 128};
+constexpr Spec kDefaults128{40e6, 8.2e6, 11.8e6, 128};
 
 void SetUp(CHLowPassFIRDesign& designer, const Spec& spec) {
     designer.SetBands(spec.passHz, 0.01f, spec.stopHz, 74.0f, spec.rateHz);
     designer.SetNumCoeffs(spec.numTaps);
 }
 
-void Design(benchmark::State& state, const Spec& spec) {
+void Design(benchmark::State& state, const Spec& spec, int maxVectorWidth = 8,
+            bool helperThread = true) {
+    CHRemezExchange::LimitExecution(maxVectorWidth, helperThread);
     CHLowPassFIRDesign designer;
     SetUp(designer, spec);
     for (auto _ : state) {
         designer.Compute();
         benchmark::DoNotOptimize(designer.GetCoeffs());
     }
+    CHRemezExchange::LimitExecution(8, true);
     state.counters["iterations"] = designer.GetNumIterations();
     state.counters["converged"] = designer.GetConverged() ? 1 : 0;
+    state.counters["designed"] = designer.GetDesignedNumTaps();
 }
 
 void BM_Design64Taps(benchmark::State& state) {
@@ -41,6 +50,24 @@ void BM_Design128Taps(benchmark::State& state) {
 }
 void BM_Design128TapsNotConverging(benchmark::State& state) {
     Design(state, kNotConverging128);
+}
+void BM_Design128TapsDefaultsRecovered(benchmark::State& state) {
+    Design(state, kDefaults128);
+}
+void BM_Design64TapsAvx2(benchmark::State& state) {
+    Design(state, kDefaults64, 4);
+}
+void BM_Design128TapsAvx2(benchmark::State& state) {
+    Design(state, kReceiver128, 4);
+}
+void BM_Design128TapsAvx2OneThread(benchmark::State& state) {
+    Design(state, kReceiver128, 4, false);
+}
+void BM_Design128TapsNotConvergingAvx2(benchmark::State& state) {
+    Design(state, kNotConverging128, 4);
+}
+void BM_Design128TapsDefaultsRecoveredAvx2(benchmark::State& state) {
+    Design(state, kDefaults128, 4);
 }
 
 void BM_CalcResponse128Taps1001Points(benchmark::State& state) {
@@ -57,6 +84,12 @@ void BM_CalcResponse128Taps1001Points(benchmark::State& state) {
 BENCHMARK(BM_Design64Taps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Design128Taps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Design128TapsNotConverging)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Design128TapsDefaultsRecovered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Design64TapsAvx2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Design128TapsAvx2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Design128TapsAvx2OneThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Design128TapsNotConvergingAvx2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Design128TapsDefaultsRecoveredAvx2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcResponse128Taps1001Points)->Unit(benchmark::kMicrosecond);
 
 } // namespace
