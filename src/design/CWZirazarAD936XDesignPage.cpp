@@ -1,0 +1,387 @@
+#include "design/CWZirazarAD936XDesignPage.h"
+
+#include "core/CHError.h"
+#include "core/CHNumberText.h"
+#include "core/CWThreadQueue.h"
+#include "core/CWUIThread.h"
+#include "design/CHAD936XFieldText.h"
+#include "design/CWFieldInput.h"
+#include "design/CWUserPrompts.h"
+#include "plot/CWZirazarPlotWndw.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using Field = CHAD936XFieldText;
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+CWZirazarAD936XDesignPage::CWZirazarAD936XDesignPage(const CWDesignPageSpec& spec,
+                                                     const CWResponseTargets& targets,
+                                                     CWUserPrompts& prompts)
+    : m_spec(spec), m_targets(targets), m_prompts(prompts), m_design(spec.direction) {
+    const CWDesignPageSpec::Ids& id = spec.ids;
+    const QString verb = spec.verb;
+    setWindowTitle(spec.caption);
+
+    m_rate =
+        std::make_unique<CWUnitField>(this, id.rate, id.rateUnit, Field::kMsps, spec.rateLabel);
+    m_rate->Edit()->setText("40.0");
+    m_fir = AddList(id.fir, "FIR", {"Bypass", verb + " by 1", verb + " by 2", verb + " by 4"}, 2);
+    m_hb1 = AddList(id.hb1, "HB1", {"Bypass", verb + " by 2"}, 1);
+    m_hb2 = AddList(id.hb2, "HB2", {"Bypass", verb + " by 2"}, 1);
+    m_hb3 = AddList(id.hb3, spec.hb3Label, {"Bypass", verb + " by 2", verb + " by 3"}, 1);
+    m_suggestDigital = AddButton("(2) Suggest Digital", id.suggestDigital,
+                                 &CWZirazarAD936XDesignPage::OnSuggestDigitalButton);
+    m_displayDigital = AddButton("(3) Display Digital", id.displayDigital,
+                                 &CWZirazarAD936XDesignPage::OnDisplayDigitalButton);
+    m_converter = AddReadOnly(id.converter, spec.converterLabel);
+    m_maxTaps = AddReadOnly(id.maxTaps, "Max number of FIR coeffs");
+    m_pll = AddReadOnly(id.pll, "BB PLL rate");
+
+    m_cutoff = std::make_unique<CWUnitField>(this, id.cutoff, id.cutoffUnit, Field::kMHz,
+                                             "Lowpass cutoff");
+    m_suggestAnalog = AddButton("(4) Suggest Analog", id.suggestAnalog,
+                                &CWZirazarAD936XDesignPage::OnSuggestAnalogButton);
+    m_displayAnalog = AddButton("(5) Display Analog", id.displayAnalog,
+                                &CWZirazarAD936XDesignPage::OnDisplayAnalogButton);
+
+    m_pass = std::make_unique<CWUnitField>(this, id.pass, id.passUnit, Field::kMHz,
+                                           "Passband frequency");
+    m_pass->Edit()->setText("16.000");
+    m_ripple = new QLineEdit("0.01", this);
+    m_ripple->setObjectName(QString::number(id.ripple));
+    m_ripple->setAccessibleName("Passband ripple (+/-)");
+    m_stop = std::make_unique<CWUnitField>(this, id.stop, id.stopUnit, Field::kMHz,
+                                           "Stopband frequency");
+    m_stop->Edit()->setText("24.000");
+    m_atten = new QLineEdit("74", this);
+    m_atten->setObjectName(QString::number(id.atten));
+    m_atten->setAccessibleName("Stopband attenuation");
+    m_taps = new QLineEdit("64", this);
+    m_taps->setObjectName(QString::number(id.taps));
+    m_taps->setAccessibleName("Number of coeffs");
+    m_suggestFIR =
+        AddButton("(6) Suggest FIR", id.suggestFIR, &CWZirazarAD936XDesignPage::OnSuggestFIRButton);
+    m_createFIR =
+        AddButton("(7) Create FIR", id.createFIR, &CWZirazarAD936XDesignPage::OnCreateFIRButton);
+    m_achievedRipple = AddReadOnly(id.achievedRipple, "Passband ripple (+/-)");
+    m_achievedAtten = AddReadOnly(id.achievedAtten, "Stopband atten");
+    m_compensate = new QCheckBox("Compensate for HB's", this);
+    m_compensate->setObjectName(QString::number(id.compensate));
+    m_compensate->setEnabled(false);
+
+    m_range = AddList(id.range, "Frequency range", spec.rangeItems, 1);
+    m_displayTotal = AddButton("(8) Display Total", id.displayTotal,
+                               &CWZirazarAD936XDesignPage::OnDisplayTotalButton);
+    BuildLayout();
+}
+
+QPushButton* CWZirazarAD936XDesignPage::AddButton(const QString& text, int id,
+                                                  void (CWZirazarAD936XDesignPage::*handler)()) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    return button;
+}
+
+QComboBox* CWZirazarAD936XDesignPage::AddList(int id, const QString& label,
+                                              const QStringList& items, int initial) {
+    auto* list = new QComboBox(this);
+    list->setObjectName(QString::number(id));
+    list->setAccessibleName(label);
+    list->addItems(items);
+    list->setCurrentIndex(initial);
+    return list;
+}
+
+QLineEdit* CWZirazarAD936XDesignPage::AddReadOnly(int id, const QString& label) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::number(id));
+    edit->setAccessibleName(label);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+void CWZirazarAD936XDesignPage::BuildLayout() {
+    const auto label = [this](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    const auto unit = [this](const QString& text) { return new QLabel(text, this); };
+
+    // Left: the rate and the digital stages.
+    auto* digital = new QGroupBox("Digital Filters", this);
+    auto* dg = new QGridLayout(digital);
+    m_rate->AddToGrid(*dg, 0);
+    int row = 1;
+    for (QComboBox* list : {m_fir, m_hb1, m_hb2, m_hb3}) {
+        dg->addWidget(label(list->accessibleName(), list), row, 0);
+        dg->addWidget(list, row++, 1);
+    }
+    dg->addWidget(m_suggestDigital, row, 0);
+    dg->addWidget(m_displayDigital, row++, 1);
+    dg->addWidget(label(m_spec.converterLabel, m_converter), row, 0);
+    dg->addWidget(m_converter, row, 1);
+    dg->addWidget(unit("Msps"), row++, 2);
+    dg->addWidget(label("Max number of FIR coeffs", m_maxTaps), row, 0);
+    dg->addWidget(m_maxTaps, row++, 1);
+    dg->addWidget(label("BB PLL rate", m_pll), row, 0);
+    dg->addWidget(m_pll, row, 1);
+    dg->addWidget(unit("MHz"), row++, 2);
+    dg->setRowStretch(row, 1);
+
+    // Right: analog lowpass, FIR design, total response.
+    auto* analog = new QGroupBox("Analog Lowpass Filters", this);
+    auto* ag = new QGridLayout(analog);
+    m_cutoff->AddToGrid(*ag, 0);
+    ag->addWidget(m_suggestAnalog, 1, 0);
+    ag->addWidget(m_displayAnalog, 1, 1);
+
+    auto* fir = new QGroupBox("FIR Design Parameters", this);
+    auto* fg = new QGridLayout(fir);
+    m_pass->AddToGrid(*fg, 0);
+    fg->addWidget(label("Passband ripple (+/-)", m_ripple), 1, 0);
+    fg->addWidget(m_ripple, 1, 1);
+    fg->addWidget(unit("dB"), 1, 2);
+    m_stop->AddToGrid(*fg, 2);
+    fg->addWidget(label("Stopband attenuation", m_atten), 3, 0);
+    fg->addWidget(m_atten, 3, 1);
+    fg->addWidget(unit("dB"), 3, 2);
+    fg->addWidget(label("Number of coeffs", m_taps), 4, 0);
+    fg->addWidget(m_taps, 4, 1);
+    fg->addWidget(m_suggestFIR, 5, 0);
+    fg->addWidget(m_createFIR, 5, 1);
+    auto* results = new QLabel("Results", this);
+    fg->addWidget(results, 6, 0);
+    fg->addWidget(label("Passband ripple (+/-)", m_achievedRipple), 7, 0);
+    fg->addWidget(m_achievedRipple, 7, 1);
+    fg->addWidget(unit("dB"), 7, 2);
+    fg->addWidget(label("Stopband atten", m_achievedAtten), 8, 0);
+    fg->addWidget(m_achievedAtten, 8, 1);
+    fg->addWidget(unit("dB"), 8, 2);
+    fg->addWidget(m_compensate, 9, 0, 1, 3);
+
+    auto* total = new QGroupBox("Total Response", this);
+    auto* tg = new QGridLayout(total);
+    tg->addWidget(label("Frequency range", m_range), 0, 0);
+    tg->addWidget(m_range, 0, 1);
+    tg->addWidget(m_displayTotal, 1, 1);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(analog);
+    right->addWidget(fir);
+    right->addWidget(total);
+    right->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(digital);
+    layout->addLayout(right);
+}
+
+void CWZirazarAD936XDesignPage::Guarded(const char* handler, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (CHError& e) {
+        e.AppendToCallStack((std::string(m_spec.className) + "::" + handler).c_str());
+        m_prompts.ShowError(this, e);
+    } catch (const std::bad_alloc&) {
+        m_prompts.ShowError(this,
+                            CHError(CHError::kAllocation,
+                                    (std::string(m_spec.className) + "::" + handler).c_str()));
+    }
+}
+
+double CWZirazarAD936XDesignPage::Rate() const {
+    return CWFieldInput::Positive(*m_rate->Edit(), m_spec.rateLabel) * m_rate->GetMultiplier();
+}
+
+CHAD936XStageFactors CWZirazarAD936XDesignPage::Factors() const {
+    return CHAD936XStageFactors::FromListPositions(m_fir->currentIndex(), m_hb1->currentIndex(),
+                                                   m_hb2->currentIndex(), m_hb3->currentIndex());
+}
+
+double CWZirazarAD936XDesignPage::ConverterRate() const {
+    return CWFieldInput::Positive(*m_converter, m_spec.converterLabel) * 1e6;
+}
+
+double CWZirazarAD936XDesignPage::Cutoff() const {
+    return CWFieldInput::Positive(*m_cutoff->Edit(), "Lowpass cutoff") * m_cutoff->GetMultiplier();
+}
+
+void CWZirazarAD936XDesignPage::Clear(CWUIThread* window) {
+    if (window) window->GetQueue().PutMessage(MsgPlotClear);
+}
+
+void CWZirazarAD936XDesignPage::Send(CWUIThread* window, const char* notation,
+                                     const CHCArrayFD& response) {
+    if (!window) return;
+    window->SetParam(PlotParamNotation, std::string(notation));
+    window->SetParam(m_spec.responseParam, response);
+}
+
+void CWZirazarAD936XDesignPage::OnSuggestDigitalButton() {
+    Guarded("OnSuggestDigitalButton", [&] {
+        const auto positions =
+            CHAD936XChainDesign::SuggestDigital(m_spec.direction, Rate()).ListPositions();
+        m_fir->setCurrentIndex(positions[0]);
+        m_hb1->setCurrentIndex(positions[1]);
+        m_hb2->setCurrentIndex(positions[2]);
+        m_hb3->setCurrentIndex(positions[3]);
+    });
+}
+
+void CWZirazarAD936XDesignPage::ShowDigitalSummary(const CHAD936XDigitalSummary& summary) {
+    m_converterColor = summary.converterColor;
+    QPalette palette = m_converter->palette();
+    palette.setColor(QPalette::Text,
+                     summary.converterColor == CHAD936XDesignLimits::kRed ? Qt::red : Qt::black);
+    m_converter->setPalette(palette);
+    m_converter->setText(
+        Text(Field::InUnit(summary.converterRateHz, Field::kRateDecimals, Field::kMsps).number));
+    m_maxTaps->setText(QString::number(summary.maxFIRTaps));
+    // Without a fitting multiplier the field keeps its previous text.
+    if (summary.bbPLLRateHz)
+        m_pll->setText(
+            Text(Field::InUnit(*summary.bbPLLRateHz, Field::kRateDecimals, Field::kMHz).number));
+}
+
+void CWZirazarAD936XDesignPage::OnDisplayDigitalButton() {
+    Guarded("OnDisplayDigitalButton", [&] {
+        const double rate = Rate();
+        const CHAD936XStageFactors factors = Factors();
+        Clear(m_targets.digital);
+        try {
+            m_design.DisplayDigital(rate, factors);
+        } catch (...) {
+            ShowDigitalSummary(m_design.GetDigitalSummary());
+            throw;
+        }
+        ShowDigitalSummary(m_design.GetDigitalSummary());
+        const CHAD936XBBConfigResponse& r = m_design.GetResponse();
+        Send(m_targets.digital, "Digital",
+             m_spec.direction == CHAD936XDirection::Transmit ? r.GetTxDigitalResponse()
+                                                             : r.GetRxDigitalResponse());
+    });
+}
+
+void CWZirazarAD936XDesignPage::OnSuggestAnalogButton() {
+    Guarded("OnSuggestAnalogButton", [&] {
+        const double cutoff =
+            CHAD936XChainDesign::SuggestAnalog(m_spec.direction, Rate(), ConverterRate());
+        m_cutoff->ShowInSuitableUnit(cutoff, Field::kRateDecimals);
+    });
+}
+
+void CWZirazarAD936XDesignPage::OnDisplayAnalogButton() {
+    Guarded("OnDisplayAnalogButton", [&] {
+        const double rate = Rate();
+        const double converter = ConverterRate();
+        const double cutoff = Cutoff();
+        Clear(m_targets.analog);
+        m_design.DisplayAnalog(rate, converter, cutoff);
+        const CHAD936XBBConfigResponse& r = m_design.GetResponse();
+        Send(m_targets.analog, "Analog",
+             m_spec.direction == CHAD936XDirection::Transmit ? r.GetTxAnalogResponse()
+                                                             : r.GetRxAnalogResponse());
+    });
+}
+
+void CWZirazarAD936XDesignPage::OnSuggestFIRButton() {
+    Guarded("OnSuggestFIRButton", [&] {
+        const CHAD936XFIRSuggestion suggestion = CHAD936XChainDesign::SuggestFIR(
+            Rate(), CHNumberText::ParseInteger(m_maxTaps->text().toStdString()));
+        if (suggestion.numCoeffs) m_taps->setText(QString::number(*suggestion.numCoeffs));
+        m_pass->ShowInSuitableUnit(suggestion.passFreqHz, Field::kBandEdgeDecimals);
+        m_stop->ShowInSuitableUnit(suggestion.stopFreqHz, Field::kBandEdgeDecimals);
+    });
+}
+
+void CWZirazarAD936XDesignPage::OnCreateFIRButton() {
+    Guarded("OnCreateFIRButton", [&] {
+        const double rate = Rate();
+        const CHAD936XFIRRequirements requirements{
+            CWFieldInput::Positive(*m_pass->Edit(), "Passband frequency") * m_pass->GetMultiplier(),
+            CWFieldInput::Number(*m_ripple, "Passband ripple (+/-)"),
+            CWFieldInput::Positive(*m_stop->Edit(), "Stopband frequency") * m_stop->GetMultiplier(),
+            CWFieldInput::Number(*m_atten, "Stopband attenuation"),
+            CWFieldInput::Integer(*m_taps, "Number of coeffs")};
+        Clear(m_targets.fir);
+        const CHAD936XFIRResult result = m_design.CreateFIR(rate, Factors().fir, requirements);
+        if (!result.converged)
+            m_prompts.ShowMessage(
+                this, QString("Design failed to converge in %1 iterations.").arg(result.iterations),
+                "Design Failed", CWUserPrompts::Icon::Information);
+        if (result.hasResponse) {
+            const CHCArrayFD* response = m_design.GetFIRDesigner().GetResponse();
+            if (m_targets.fir && response) m_targets.fir->SetParam(FIRPlotParamResponse, *response);
+            m_achievedRipple->setText(Text(CHNumberText::Fixed(result.achievedRippleDb, 5)));
+            m_achievedAtten->setText(Text(CHNumberText::Fixed(result.achievedAttenuationDb, 2)));
+        }
+    });
+}
+
+void CWZirazarAD936XDesignPage::OnDisplayTotalButton() {
+    Guarded("OnDisplayTotalButton", [&] {
+        const double rate = Rate();
+        const double pll = CWFieldInput::Positive(*m_pll, "BB PLL rate") * 1e6;
+        const double cutoff = Cutoff();
+        const double pass =
+            CWFieldInput::Positive(*m_pass->Edit(), "Passband frequency") * m_pass->GetMultiplier();
+        const auto range = static_cast<CHAD936XResponseRange>(m_range->currentIndex());
+        Clear(m_targets.total);
+        m_design.DisplayTotal(rate, Factors(), pll, cutoff, range, pass);
+        const CHAD936XBBConfigResponse& r = m_design.GetResponse();
+        Send(m_targets.total, "Total",
+             m_spec.direction == CHAD936XDirection::Transmit ? r.GetTxTotalResponse()
+                                                             : r.GetRxTotalResponse());
+    });
+}
+
+// ----- the two pages -----
+
+CWZirazarAD936XXmtrPage::CWZirazarAD936XXmtrPage(const CWResponseTargets& targets,
+                                                 CWUserPrompts& prompts)
+    : CWZirazarAD936XDesignPage({CHAD936XDirection::Transmit,
+                                 "CWZirazarAD936XXmtrPage",
+                                 "(1) AD936x Transmitter Design",
+                                 "(1) Input sample rate",
+                                 "HB3 / INT3",
+                                 "Interp",
+                                 "DAC sample rate",
+                                 {"Pass band", "Input sample rate", "DAC sample rate"},
+                                 PlotParamTxResponse,
+                                 {1039, 1040, 1054, 1055, 1056, 1057, 1069, 1064, 1058, 1060,
+                                  1066, 1046, 1047, 1065, 1062, 1041, 1042, 1043, 1045, 1049,
+                                  1050, 1051, 1070, 1063, 1052, 1053, 1068, 1059, 1067}},
+                                targets, prompts) {}
+
+CWZirazarAD936XRcvrPage::CWZirazarAD936XRcvrPage(const CWResponseTargets& targets,
+                                                 CWUserPrompts& prompts)
+    : CWZirazarAD936XDesignPage({CHAD936XDirection::Receive,
+                                 "CWZirazarAD936XRcvrPage",
+                                 "(2) AD936x Receiver Design",
+                                 "(1) Output sample rate",
+                                 "HB3 / DEC3",
+                                 "Decim",
+                                 "ADC sample rate",
+                                 {"Pass band", "Output sample rate", "ADC sample rate"},
+                                 PlotParamRxResponse,
+                                 {1071, 1072, 1073, 1074, 1075, 1076, 1096, 1077, 1078, 1079,
+                                  1080, 1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089,
+                                  1090, 1091, 1097, 1092, 1093, 1094, 1068, 1098, 1099}},
+                                targets, prompts) {}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "design/CHAD936XChainDesign.h"
+#include "design/CWResponseTargets.h"
+#include "design/CWUnitField.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class CWUserPrompts;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// What differs between the transmitter and the receiver page: texts, control ids, the class
+// name in call stacks and the trace their responses take in the response windows.
+struct CWDesignPageSpec {
+    CHAD936XDirection direction;
+    const char* className;      // "CWZirazarAD936XXmtrPage"
+    const char* caption;        // "(1) AD936x Transmitter Design"
+    const char* rateLabel;      // "(1) Input sample rate"
+    const char* hb3Label;       // "HB3 / INT3"
+    const char* verb;           // "Interp" or "Decim"
+    const char* converterLabel; // "DAC sample rate"
+    QStringList rangeItems;     // the Total Response grid choices
+    int responseParam;          // PlotParamTxResponse or PlotParamRxResponse
+    // Control ids: rate edit and unit, FIR, HB1, HB2, HB3 lists, (2), (3), converter rate, max
+    // taps, PLL rate, cutoff edit and unit, (4), (5), pass edit and unit, ripple, stop edit and
+    // unit, attenuation, taps, (6), (7), achieved ripple, achieved attenuation, compensate check
+    // box, range list, (8).
+    struct Ids {
+        int rate, rateUnit, fir, hb1, hb2, hb3, suggestDigital, displayDigital, converter, maxTaps,
+            pll, cutoff, cutoffUnit, suggestAnalog, displayAnalog, pass, passUnit, ripple, stop,
+            stopUnit, atten, taps, suggestFIR, createFIR, achievedRipple, achievedAtten, compensate,
+            range, displayTotal;
+    } ids;
+};
+
+// One design page of the "AD936x Design" sheet: reads its controls, calls CHAD936XChainDesign
+// step by step (buttons (2) to (8)) and shows the results, sending the responses to the
+// response windows. Every field that must hold a number is checked before a step runs.
+class CWZirazarAD936XDesignPage : public QWidget {
+public:
+    CWZirazarAD936XDesignPage(const CWDesignPageSpec& spec, const CWResponseTargets& targets,
+                              CWUserPrompts& prompts);
+
+    const CHAD936XChainDesign& GetDesign() const { return m_design; }
+    // Color number (0 black, 3 red) of the converter-rate text.
+    int GetConverterColor() const { return m_converterColor; }
+
+    void OnSuggestDigitalButton();
+    void OnDisplayDigitalButton();
+    void OnSuggestAnalogButton();
+    void OnDisplayAnalogButton();
+    void OnSuggestFIRButton();
+    void OnCreateFIRButton();
+    void OnDisplayTotalButton();
+
+private:
+    QPushButton* AddButton(const QString& text, int id,
+                           void (CWZirazarAD936XDesignPage::*handler)());
+    QComboBox* AddList(int id, const QString& label, const QStringList& items, int initial);
+    QLineEdit* AddReadOnly(int id, const QString& label);
+    void BuildLayout();
+    // Runs a handler, showing its error with the page's and the handler's name.
+    void Guarded(const char* handler, const std::function<void()>& body);
+
+    double Rate() const;
+    CHAD936XStageFactors Factors() const;
+    double ConverterRate() const;
+    double Cutoff() const;
+    void ShowDigitalSummary(const CHAD936XDigitalSummary& summary);
+    void Send(CWUIThread* window, const char* notation, const CHCArrayFD& response);
+    static void Clear(CWUIThread* window);
+
+    const CWDesignPageSpec m_spec;
+    CWResponseTargets m_targets;
+    CWUserPrompts& m_prompts;
+    CHAD936XChainDesign m_design;
+    int m_converterColor = 0;
+
+    std::unique_ptr<CWUnitField> m_rate, m_cutoff, m_pass, m_stop;
+    QComboBox *m_fir, *m_hb1, *m_hb2, *m_hb3, *m_range;
+    QLineEdit *m_converter, *m_maxTaps, *m_pll, *m_ripple, *m_atten, *m_taps;
+    QLineEdit *m_achievedRipple, *m_achievedAtten;
+    QCheckBox* m_compensate;
+    QPushButton *m_suggestDigital, *m_displayDigital, *m_suggestAnalog, *m_displayAnalog,
+        *m_suggestFIR, *m_createFIR, *m_displayTotal;
+};
+
+// "(1) AD936x Transmitter Design".
+class CWZirazarAD936XXmtrPage : public CWZirazarAD936XDesignPage {
+public:
+    CWZirazarAD936XXmtrPage(const CWResponseTargets& targets, CWUserPrompts& prompts);
+};
+
+// "(2) AD936x Receiver Design".
+class CWZirazarAD936XRcvrPage : public CWZirazarAD936XDesignPage {
+public:
+    CWZirazarAD936XRcvrPage(const CWResponseTargets& targets, CWUserPrompts& prompts);
+};

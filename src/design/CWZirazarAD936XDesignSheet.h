@@ -1,0 +1,33 @@
+#pragma once
+
+#include "design/CWResponseTargets.h"
+
+#include <QDialog>
+
+class CWUserPrompts;
+class CWZirazarAD936XRcvrPage;
+class CWZirazarAD936XSavePage;
+class CWZirazarAD936XXmtrPage;
+class QTabWidget;
+
+// "AD936x Design": the modeless sheet with the transmitter, receiver and save pages. Closing
+// it only hides it; the pages and their state live as long as the sheet.
+class CWZirazarAD936XDesignSheet : public QDialog {
+public:
+    CWZirazarAD936XDesignSheet(QWidget* owner, const CWResponseTargets& targets,
+                               CWUserPrompts& prompts);
+
+    CWZirazarAD936XXmtrPage& Transmitter() const { return *m_transmitter; }
+    CWZirazarAD936XRcvrPage& Receiver() const { return *m_receiver; }
+    CWZirazarAD936XSavePage& SavePage() const { return *m_save; }
+    QTabWidget& Tabs() const { return *m_tabs; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QTabWidget* m_tabs;
+    CWZirazarAD936XXmtrPage* m_transmitter;
+    CWZirazarAD936XRcvrPage* m_receiver;
+    CWZirazarAD936XSavePage* m_save;
+};

@@ -1,0 +1,124 @@
+#include "design/CWZirazarAD936XSavePage.h"
+
+#include "core/CHError.h"
+#include "core/CWThreadQueue.h"
+#include "core/CWUIThread.h"
+#include "design/CWUserPrompts.h"
+#include "design/CWZirazarAD936XDesignPage.h"
+#include "plot/CWZirazarPlotWndw.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CWZirazarAD936XSavePage::CWZirazarAD936XSavePage(const CWZirazarAD936XDesignPage& transmitter,
+                                                 const CWZirazarAD936XDesignPage& receiver,
+                                                 const CWResponseTargets& targets,
+                                                 CWUserPrompts& prompts)
+    : m_transmitter(transmitter), m_receiver(receiver), m_targets(targets), m_prompts(prompts) {
+    setWindowTitle("(3) Save Design");
+    const auto button = [this](const QString& text, int id,
+                               void (CWZirazarAD936XSavePage::*handler)()) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::number(id));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        return b;
+    };
+    auto* verifyGroup = new QGroupBox("Design verification", this);
+    auto* vl = new QVBoxLayout(verifyGroup);
+    vl->addWidget(button("(1) Verify Design", 1103, &CWZirazarAD936XSavePage::OnVerifyButton), 0,
+                  Qt::AlignLeft);
+
+    auto* responseGroup = new QGroupBox("Frequency response", this);
+    auto* rl = new QGridLayout(responseGroup);
+    m_range = new QComboBox(this);
+    m_range->setObjectName("1105");
+    m_range->setAccessibleName("Frequency range");
+    m_range->addItems({"Pass band", "In/Out sample rate", "DAC/ADC sample rate"});
+    m_range->setCurrentIndex(1);
+    auto* rangeLabel = new QLabel("Frequency range", this);
+    rangeLabel->setBuddy(m_range);
+    rl->setColumnStretch(2, 1);
+    rl->addWidget(rangeLabel, 0, 0);
+    rl->addWidget(m_range, 0, 1);
+    rl->addWidget(button("(2) Display Responses", 1104, &CWZirazarAD936XSavePage::OnDisplayButton),
+                  1, 1);
+
+    auto* fileGroup = new QGroupBox("Baseband output file", this);
+    auto* fl = new QVBoxLayout(fileGroup);
+    fl->addWidget(button("(3) Save to File", 1102, &CWZirazarAD936XSavePage::OnSaveButton), 0,
+                  Qt::AlignLeft);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(verifyGroup);
+    layout->addWidget(responseGroup);
+    layout->addWidget(fileGroup);
+    layout->addStretch(1);
+}
+
+void CWZirazarAD936XSavePage::Guarded(const char* name, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (CHError& e) {
+        e.AppendToCallStack(name);
+        m_prompts.ShowError(this, e);
+    } catch (const std::bad_alloc&) {
+        m_prompts.ShowError(this, CHError(CHError::kAllocation, name));
+    }
+}
+
+void CWZirazarAD936XSavePage::OnVerifyButton() {
+    Guarded("CWZirazarAD936XSavePage::OnVerifyButton", [&] {
+        const CHAD936XVerification verification = m_design.Verify(
+            &m_transmitter.GetDesign().GetConfig(), &m_receiver.GetDesign().GetConfig());
+        m_prompts.ShowMessage(this, QString::fromStdString(verification.message),
+                              QString::fromStdString(verification.caption),
+                              verification.compatible ? CWUserPrompts::Icon::Information
+                                                      : CWUserPrompts::Icon::Error);
+    });
+}
+
+void CWZirazarAD936XSavePage::OnDisplayButton() {
+    Guarded("CWZirazarAD936XSavePage::OnDisplayButton", [&] {
+        for (CWUIThread* window :
+             {m_targets.fir, m_targets.analog, m_targets.digital, m_targets.total})
+            if (window) window->GetQueue().PutMessage(MsgPlotClear);
+        if (m_targets.config) m_targets.config->GetQueue().PutMessage(CWConfigWindowIds::kMsgClear);
+        m_design.Display(static_cast<CHAD936XResponseRange>(m_range->currentIndex()),
+                         m_transmitter.GetDesign().GetPassbandEdge(),
+                         m_receiver.GetDesign().GetPassbandEdge());
+        const CHAD936XBBConfigResponse& r = m_design.GetResponse();
+        const struct {
+            CWUIThread* window;
+            const char* notation;
+            const CHCArrayFD& transmit;
+            const CHCArrayFD& receive;
+        } windows[] = {
+            {m_targets.digital, "Digital", r.GetTxDigitalResponse(), r.GetRxDigitalResponse()},
+            {m_targets.analog, "Analog", r.GetTxAnalogResponse(), r.GetRxAnalogResponse()},
+            {m_targets.total, "Total", r.GetTxTotalResponse(), r.GetRxTotalResponse()}};
+        for (const auto& w : windows) {
+            if (!w.window) continue;
+            w.window->SetParam(PlotParamNotation, std::string(w.notation));
+            w.window->SetParam(PlotParamTxResponse, w.transmit);
+            w.window->SetParam(PlotParamRxResponse, w.receive);
+        }
+        if (CWUIThread* config = m_targets.config) {
+            config->SetParam(CWConfigWindowIds::kFileName, std::string());
+            config->SetParam(CWConfigWindowIds::kChipFamily, 1);
+            config->SetParam(CWConfigWindowIds::kAD936XConfig, m_design.GetConfig());
+        }
+    });
+}
+
+void CWZirazarAD936XSavePage::OnSaveButton() {
+    Guarded("CWZirazarAD936XSavePage::OnSaveButton", [&] {
+        const QString path = m_prompts.AskSaveFileName(this, {"ftr files (*.ftr)"});
+        if (path.isEmpty()) return;
+        m_design.SaveToFile(path.toStdString());
+    });
+}
