@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -198,6 +199,41 @@ TEST_F(CWZirazarPlotViewTest, AClickMapsToThePlotPixelLeftOfTheToolBar) {
         ASSERT_TRUE(
             WaitFor(view, [](const CWWindowState& s) { return !s.plot.valueWindowVisible; }));
     }
+    thread->Stop();
+}
+
+// "Axes Limits..." from the tool bar: the worker asks, the view opens the dialog, the typed
+// values go back to the worker. An x range with min above max is refused, the y pair is taken
+// as typed.
+TEST_F(CWZirazarPlotViewTest, TheAxesLimitsDialogRoundTripsThroughTheWorker) {
+    auto thread = Start<CWZirazarPlotAnalogThread>();
+    CWZirazarPlotView view(hub, *thread, area);
+    ShowWithResponses(*thread, view, false);
+    const CHAxesLimitsDialogValues before = view.Frame().state.plot.limitsDialog;
+    view.ToolAction(CWPlot2DToolWndw::CmdAxesLimits)->trigger();
+    CWPlot2DLimitsDlg* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QDialog* d : view.findChildren<QDialog*>())
+            if ((dialog = dynamic_cast<CWPlot2DLimitsDlg*>(d)) && d->isVisible()) return true;
+        return false;
+    }));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Axes Limits"));
+    dialog->Field("X Min")->setText("5");
+    dialog->Field("X Max")->setText("2");
+    dialog->Field("Y Min")->setText("5");
+    dialog->Field("Y Max")->setText("2");
+    // Both axes manual, so the refused x pair cannot hide behind auto-scaling.
+    for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
+        if (radio->text() == QStringLiteral("Manual Scale"))
+            QTest::mouseClick(radio, Qt::LeftButton);
+    dialog->accept();
+    ASSERT_TRUE(WaitFor(
+        view, [](const CWWindowState& s) { return !s.plot.yAutoScale && !s.plot.xAutoScale; }));
+    const CHAxesLimitsDialogValues after = view.Frame().state.plot.limitsDialog;
+    EXPECT_DOUBLE_EQ(after.yMin, 5.0);
+    EXPECT_DOUBLE_EQ(after.yMax, 2.0);
+    EXPECT_DOUBLE_EQ(after.xMin, before.xMin);
+    EXPECT_DOUBLE_EQ(after.xMax, before.xMax);
     thread->Stop();
 }
 
