@@ -30,6 +30,13 @@ double CWFieldInput::Positive(const QLineEdit& edit, const QString& fieldName) {
     return *value;
 }
 
+double CWFieldInput::NotNegative(const QLineEdit& edit, const QString& fieldName) {
+    const std::optional<double> value =
+        CHNumberText::ParseEngineering(edit.text().trimmed().toStdString());
+    if (!value || *value < 0.0) throw FieldError(edit, fieldName, "a number not below 0");
+    return *value;
+}
+
 int CWFieldInput::Integer(const QLineEdit& edit, const QString& fieldName) {
     const std::optional<int> value =
         CHNumberText::ParseInteger(edit.text().trimmed().toStdString());

@@ -12,6 +12,8 @@ namespace CWFieldInput {
 double Number(const QLineEdit& edit, const QString& fieldName);
 // As Number, and above 0 (rates and frequencies).
 double Positive(const QLineEdit& edit, const QString& fieldName);
+// As Number, and not below 0 (a rate the library itself checks further).
+double NotNegative(const QLineEdit& edit, const QString& fieldName);
 // A whole number.
 int Integer(const QLineEdit& edit, const QString& fieldName);
 

@@ -13,6 +13,7 @@ CWUnitField::CWUnitField(QWidget* parent, int editId, int unitId, int unitCode,
       m_unitCode(unitCode) {
     m_edit->setObjectName(QString::number(editId));
     m_edit->setAccessibleName(label);
+    m_edit->setMinimumWidth(100);
     m_label->setBuddy(m_edit);
     m_unit->setObjectName(QString::number(unitId));
     SetUnitCode(unitCode);

@@ -1,0 +1,213 @@
+#include "dsp/dialogs/CWZirazarFIRDlg.h"
+
+#include "core/CHError.h"
+#include "core/CHNumberText.h"
+#include "core/CWThreadQueue.h"
+#include "core/CWUIThread.h"
+#include "design/CWFieldInput.h"
+#include "design/CWUserPrompts.h"
+#include "dsp/CHFIRCoeffFile.h"
+#include "dsp/CHLowPassFIRDesign.h"
+#include "plot/CWZirazarPlotWndw.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Unit codes (CHUnitCodes) of the rate and frequency fields.
+constexpr int kMsps = 12;
+constexpr int kMHz = 8;
+
+QLineEdit* NumberEdit(QWidget* parent, int id, const QString& name, const QString& text) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString::number(id));
+    edit->setAccessibleName(name);
+    edit->setMinimumWidth(100);
+    return edit;
+}
+
+QPushButton* Button(QWidget* parent, int id, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Adds label, edit and unit text as one row of a three-column grid.
+void AddRow(QGridLayout& grid, int row, QLineEdit* edit, const QString& unit = QString()) {
+    auto* label = new QLabel(edit->accessibleName(), edit->parentWidget());
+    label->setBuddy(edit);
+    grid.addWidget(label, row, 0);
+    grid.addWidget(edit, row, 1);
+    if (!unit.isEmpty()) grid.addWidget(new QLabel(unit, edit->parentWidget()), row, 2);
+}
+
+} // namespace
+
+CWZirazarFIRDlg::CWZirazarFIRDlg(QWidget* owner, CWUIThread* fir, CWUserPrompts& prompts)
+    : QDialog(owner), m_firWindow(fir), m_prompts(prompts) {
+    setWindowTitle("Lowpass FIR Filter Design");
+    setModal(false);
+    m_rate = std::make_unique<CWUnitField>(this, 1059, 1060, kMsps, "Output sample rate");
+    m_rate->Edit()->setText("40");
+    m_pass = std::make_unique<CWUnitField>(this, 1061, 1062, kMHz, "Passband frequency");
+    m_pass->Edit()->setText("8.2");
+    m_ripple = NumberEdit(this, 1063, "Passband ripple (+/-)", "0.01");
+    m_stop = std::make_unique<CWUnitField>(this, 1064, 1065, kMHz, "Stopband frequency");
+    m_stop->Edit()->setText("11.8");
+    m_atten = NumberEdit(this, 1066, "Stopband attenuation", "74");
+    auto* estimate = Button(this, 1046, "Estimate num coeffs");
+    m_taps = NumberEdit(this, 1055, "Number of coeffs", "64");
+    auto* create = Button(this, 1044, "Create");
+    create->setDefault(true);
+    m_achievedRipple = NumberEdit(this, 1067, "Resulting passband ripple (+/-)", "");
+    m_achievedRipple->setReadOnly(true);
+    m_achievedAtten = NumberEdit(this, 1068, "Resulting stopband atten", "");
+    m_achievedAtten->setReadOnly(true);
+    m_fileName = NumberEdit(this, 1056, "File name", "");
+    m_fileName->setMinimumWidth(240);
+    auto* browse = Button(this, 1047, "Browse");
+    m_format = new QComboBox(this);
+    m_format->setObjectName("1038");
+    m_format->setAccessibleName("Format");
+    for (int format = 0; format < CHFIRCoeffFile::kNumFormats; ++format)
+        m_format->addItem(CHFIRCoeffFile::FormatName(format));
+    m_format->setCurrentIndex(0);
+    auto* save = Button(this, 1048, "Save");
+
+    auto* design = new QGroupBox("Design Parameters", this);
+    auto* dg = new QGridLayout(design);
+    m_rate->AddToGrid(*dg, 0);
+    m_pass->AddToGrid(*dg, 1);
+    AddRow(*dg, 2, m_ripple, "dB");
+    m_stop->AddToGrid(*dg, 3);
+    AddRow(*dg, 4, m_atten, "dB");
+
+    auto* count = new QGroupBox("Number of Coefficients", this);
+    auto* cg = new QGridLayout(count);
+    cg->addWidget(estimate, 0, 0, 1, 2);
+    AddRow(*cg, 1, m_taps);
+
+    auto* results = new QGroupBox("Results", this);
+    auto* rg = new QGridLayout(results);
+    AddRow(*rg, 0, m_achievedRipple, "dB");
+    AddRow(*rg, 1, m_achievedAtten, "dB");
+
+    auto* file = new QGroupBox("Save Coefficients to File", this);
+    auto* fg = new QGridLayout(file);
+    AddRow(*fg, 0, m_fileName);
+    fg->addWidget(browse, 0, 2);
+    auto* formatLabel = new QLabel("Format", this);
+    formatLabel->setBuddy(m_format);
+    fg->addWidget(formatLabel, 1, 0);
+    fg->addWidget(m_format, 1, 1);
+    fg->addWidget(save, 1, 2);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(count);
+    right->addWidget(create, 0, Qt::AlignLeft);
+    right->addWidget(results);
+    right->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(design);
+    top->addLayout(right);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(file);
+
+    connect(estimate, &QPushButton::clicked, this, [this] { OnEstimateNumTapsButton(); });
+    connect(create, &QPushButton::clicked, this, [this] { OnCreateButton(); });
+    connect(browse, &QPushButton::clicked, this, [this] { OnBrowseButton(); });
+    connect(save, &QPushButton::clicked, this, [this] { OnSaveButton(); });
+}
+
+CWZirazarFIRDlg::~CWZirazarFIRDlg() = default;
+
+void CWZirazarFIRDlg::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
+    if (QWidget* owner = parentWidget()) owner->activateWindow();
+}
+
+void CWZirazarFIRDlg::Guarded(const char* name, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (CHError& e) {
+        e.AppendToCallStack(name);
+        m_prompts.ShowError(this, e);
+    } catch (const std::bad_alloc&) {
+        m_prompts.ShowError(this, CHError(CHError::kAllocation, name));
+    }
+}
+
+void CWZirazarFIRDlg::OnEstimateNumTapsButton() {
+    Guarded("CWZirazarFIRDlg::OnEstimateNumTapsButton", [&] {
+        const double rate = CWFieldInput::NotNegative(*m_rate->Edit(), "Output sample rate") *
+                            m_rate->GetMultiplier();
+        const double pass = CWFieldInput::NotNegative(*m_pass->Edit(), "Passband frequency") *
+                            m_pass->GetMultiplier();
+        const double ripple = CWFieldInput::Number(*m_ripple, "Passband ripple (+/-)");
+        const double stop = CWFieldInput::NotNegative(*m_stop->Edit(), "Stopband frequency") *
+                            m_stop->GetMultiplier();
+        const double atten = CWFieldInput::Number(*m_atten, "Stopband attenuation");
+        m_taps->setText(QString::number(
+            CHLowPassFIRDesign::EstimateNumCoeffs(pass, ripple, stop, atten, rate)));
+    });
+}
+
+void CWZirazarFIRDlg::OnCreateButton() {
+    Guarded("CWZirazarFIRDlg::OnCreateButton", [&] {
+        const double rate = CWFieldInput::NotNegative(*m_rate->Edit(), "Output sample rate") *
+                            m_rate->GetMultiplier();
+        const double pass = CWFieldInput::NotNegative(*m_pass->Edit(), "Passband frequency") *
+                            m_pass->GetMultiplier();
+        // The designer takes ripple and attenuation as the dialog's float fields.
+        const float ripple =
+            static_cast<float>(CWFieldInput::Number(*m_ripple, "Passband ripple (+/-)"));
+        const double stop = CWFieldInput::NotNegative(*m_stop->Edit(), "Stopband frequency") *
+                            m_stop->GetMultiplier();
+        const float atten =
+            static_cast<float>(CWFieldInput::Number(*m_atten, "Stopband attenuation"));
+        const int numTaps = CWFieldInput::Integer(*m_taps, "Number of coeffs");
+
+        if (!m_designer) m_designer = std::make_unique<CHLowPassFIRDesign>();
+        if (m_firWindow) m_firWindow->GetQueue().PutMessage(MsgPlotClear);
+        m_designer->SetBands(pass, ripple, stop, atten, rate);
+        m_designer->SetNumCoeffs(numTaps);
+        m_designer->Compute();
+        if (!m_designer->GetConverged())
+            m_prompts.ShowMessage(this, "Design failed to converge.", "Design Failed",
+                                  CWUserPrompts::Icon::Information);
+        if (m_designer->GetCoeffs()) {
+            m_designer->CalcResponse(0.0, rate * 0.5, 1001, pass, stop, rate);
+            if (m_firWindow && m_designer->GetResponse())
+                m_firWindow->SetParam(FIRPlotParamResponse, *m_designer->GetResponse());
+            m_achievedRipple->setText(
+                QString::fromStdString(CHNumberText::Fixed(m_designer->GetPassbandRipple(), 5)));
+            m_achievedAtten->setText(
+                QString::fromStdString(CHNumberText::Fixed(m_designer->GetStopbandAtten(), 2)));
+        }
+    });
+}
+
+void CWZirazarFIRDlg::OnBrowseButton() {
+    const QString path = m_prompts.AskSaveFileName(this, {});
+    if (!path.isEmpty()) m_fileName->setText(path);
+}
+
+void CWZirazarFIRDlg::OnSaveButton() {
+    Guarded("CWZirazarFIRDlg::OnSaveButton", [&] {
+        if (!m_designer) throw CHError("No coefficients to output.");
+        const int format = m_format->currentIndex();
+        if (format < 0) return;
+        m_designer->SaveCoeffsToFile(m_fileName->text().toStdString(), format);
+    });
+}
