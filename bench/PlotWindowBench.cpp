@@ -35,18 +35,22 @@ void EnsureApplication() {
     new QApplication(argc, argv);
 }
 
-// A low-pass-like response over 0..20 MHz with a constant delay.
+// A low-pass-like response over 0..20 MHz whose group delay rises from delay by 100 ns across
+// the band, as a real chain's does. (A perfectly constant delay would show only the float
+// rounding of the phase, a trace that fills the plot from edge to edge.)
 std::unique_ptr<CHCArrayFD> MakeResponse(int n, double cornerHz, double delay) {
+    constexpr double kDelayRiseSeconds = 100e-9;
+    constexpr double kSpanHz = 20e6;
     std::vector<CHComplex> points;
     points.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const double f = 20e6 * i / (n - 1);
+        const double f = kSpanHz * i / (n - 1);
         const double magnitude = 1.0 / std::sqrt(1.0 + std::pow(f / cornerHz, 8));
-        points.emplace_back(magnitude * std::cos(-2 * M_PI * f * delay),
-                            magnitude * std::sin(-2 * M_PI * f * delay));
+        const double phase = -2 * M_PI * (f * delay + f * f * kDelayRiseSeconds / (2 * kSpanHz));
+        points.emplace_back(magnitude * std::cos(phase), magnitude * std::sin(phase));
     }
     auto response = std::make_unique<CHCArrayFD>();
-    response->Set(points.data(), n, 0.0, 20e6 / (n - 1));
+    response->Set(points.data(), n, 0.0, kSpanHz / (n - 1));
     return response;
 }
 
