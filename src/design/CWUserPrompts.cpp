@@ -1,5 +1,6 @@
 #include "design/CWUserPrompts.h"
 
+#include "app/CWErrorDlg.h"
 #include "core/CHError.h"
 
 #include <QFileDialog>
@@ -10,12 +11,8 @@ namespace {
 class CWStandardPrompts : public CWUserPrompts {
 public:
     void ShowError(QWidget* parent, const CHError& error) override {
-        QStringList lines;
-        for (const std::string& line : error.DialogLines(true))
-            lines << QString::fromStdString(line);
-        QMessageBox box(QMessageBox::Critical, "An Error Occurred", lines.join('\n'),
-                        QMessageBox::Ok, parent);
-        box.exec();
+        CWErrorDlg dialog(error, parent);
+        dialog.exec();
     }
 
     void ShowMessage(QWidget* parent, const QString& text, const QString& caption,

@@ -4,12 +4,12 @@
 #include "cli/CliRun.h"
 #include "design/CWZirazarAD936XDesignPage.h"
 #include "design/CWZirazarAD936XSavePage.h"
+#include "plot/CWUnitsButton.h"
 #include "plot/CWZirazarPlotWndw.h"
 #include "support/FakeWorkers.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -68,7 +68,7 @@ TEST_F(DesignSheetTest, DefaultDesignVerifiesAndSavesTheCommandLinesFile) {
     EXPECT_EQ(Text(Tx(), 1060), "128");
     EXPECT_EQ(Text(Tx(), 1066), "1280.000000");
     EXPECT_EQ(Text(Tx(), 1046), "15.833333");
-    EXPECT_EQ(Control<QLabel>(Tx(), 1047)->text(), "MHz");
+    EXPECT_EQ(Control<CWUnitsButton>(Tx(), 1047)->text(), "MHz");
     EXPECT_EQ(Text(Tx(), 1051), "64");
     EXPECT_EQ(Text(Tx(), 1041), "16.000");
     EXPECT_EQ(Text(Tx(), 1045), "24.000");
@@ -153,8 +153,9 @@ TEST_F(DesignSheetTest, VerifyReportsTheFirstConflict) {
     Click(Save(), 1103);
     // (A 128-tap design may also report that it did not converge.)
     ASSERT_GE(prompts.messages.size(), 2u);
-    EXPECT_EQ(prompts.messages.back().text, "The number of FIR filter coefficients do not agree.\nAt "
-                                        "present, those must be the same.");
+    EXPECT_EQ(prompts.messages.back().text,
+              "The number of FIR filter coefficients do not agree.\nAt "
+              "present, those must be the same.");
     EXPECT_TRUE(prompts.errors.empty());
 }
 

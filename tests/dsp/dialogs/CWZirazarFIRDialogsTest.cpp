@@ -4,6 +4,8 @@
 #include "dsp/CHFIR.h"
 #include "dsp/dialogs/CWZirazarFIRDlg.h"
 #include "dsp/dialogs/CWZirazarStdFIRDlg.h"
+#include "plot/CHUnitCodes.h"
+#include "plot/CWUnitsButton.h"
 #include "plot/CWZirazarPlotWndw.h"
 #include "support/FakeWorkers.h"
 
@@ -83,17 +85,23 @@ TEST_F(FIRDialogsTest, CreateSendsTheResponseAndSaveWritesTheChosenLayout) {
 }
 
 TEST_F(FIRDialogsTest, KilohertzUnitsMakeTheSameNumbersAThousandTimesSmaller) {
-    lowpass.SampleRateField().SetUnitCode(kKsps);
-    lowpass.PassbandField().SetUnitCode(kKHz);
-    lowpass.StopbandField().SetUnitCode(kKHz);
+    // As the user picks the unit from each button's menu.
+    const auto pick = [](CWUnitField& field, int code) {
+        field.UnitsButton()->OnUnitCommand(CHUnitCodes::FindByCode(code)->commandId);
+        EXPECT_EQ(field.GetUnitCode(), code);
+    };
+    pick(lowpass.SampleRateField(), kKsps);
+    pick(lowpass.PassbandField(), kKHz);
+    pick(lowpass.StopbandField(), kKHz);
+    EXPECT_EQ(lowpass.PassbandField().UnitsButton()->text(), "kHz");
     Click(lowpass, 1044);
     ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
     const auto sets = windows.fir.Sets(FIRPlotParamResponse);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_DOUBLE_EQ(sets[0].startFreq + 1000 * sets[0].freqStep, 20e3);
 
-    standard.SymbolRateField().SetUnitCode(kKHz);
-    standard.SampleRateField().SetUnitCode(kKsps);
+    pick(standard.SymbolRateField(), kKHz);
+    pick(standard.SampleRateField(), kKsps);
     Click(standard, 1115);
     ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
     EXPECT_DOUBLE_EQ(windows.fir.Sets(FIRPlotParamResponse).back().freqStep * 1000, 20e3);
