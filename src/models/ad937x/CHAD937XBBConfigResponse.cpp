@@ -11,7 +11,7 @@ namespace {
 
 using Stage = CHChainResponseBase::Stage;
 
-// The FIR ratio of a profile FIR code (1, 2, 3 = by 1, 2, 4); 0 when the FIR is not in use.
+// The FIR ratio of a profile FIR code (1, 2, 3 = by 1, 2, 4); 0 for any other code.
 int FIRRatio(int code) {
     switch (code) {
     case 1:
@@ -26,15 +26,20 @@ int FIRRatio(int code) {
 }
 
 std::span<const std::int16_t> Taps(const std::int16_t* taps, int count) {
-    return taps && count > 0 ? std::span<const std::int16_t>(taps, static_cast<std::size_t>(count))
-                             : std::span<const std::int16_t>();
+    return std::span<const std::int16_t>(taps, static_cast<std::size_t>(count));
+}
+
+// A FIR without taps ("num=0") is no stage, as on the AD936x side.
+bool FIRInUse(int code, int tapCount, const std::int16_t* taps) {
+    return FIRRatio(code) != 0 && tapCount > 0 && taps;
 }
 
 std::vector<Stage> TransmitStages(const CHAD937XBBConfig& c) {
     namespace T = CHAD937XStageTables;
     std::vector<Stage> stages;
-    if (const int ratio = FIRRatio(c.TxFIRCode))
-        stages.push_back({Taps(c.GetTxFIRTaps(), c.TxFIRTapCount), double(c.TxInputRate) * ratio});
+    if (FIRInUse(c.TxFIRCode, c.TxFIRTapCount, c.GetTxFIRTaps()))
+        stages.push_back({Taps(c.GetTxFIRTaps(), c.TxFIRTapCount),
+                          double(c.TxInputRate) * FIRRatio(c.TxFIRCode)});
     if (c.TxHB1Factor == 2) stages.push_back({T::kHB1, 2.0 * c.TxHB1InputRate});
     if (c.TxHB2Factor == 2) stages.push_back({T::kTxHB2, 2.0 * c.TxHB2InputRate});
     return stages;
@@ -46,7 +51,7 @@ std::vector<Stage> ReceiveStages(const CHAD937XBBConfig& c) {
     if (c.RxDec5Mode == 4) stages.push_back({T::kRxDEC5, double(c.ADCRate)});
     if (c.RxDec5Mode == 5) stages.push_back({T::kRxDEC5HR, double(c.ADCRate)});
     if (c.RxHB1Factor == 2) stages.push_back({T::kHB1, double(c.RxHB1InputRate)});
-    if (FIRRatio(c.RxFIRCode))
+    if (FIRInUse(c.RxFIRCode, c.RxFIRTapCount, c.GetRxFIRTaps()))
         stages.push_back({Taps(c.GetRxFIRTaps(), c.RxFIRTapCount), double(c.RxFIRInputRate)});
     return stages;
 }

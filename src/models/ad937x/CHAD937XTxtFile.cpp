@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,11 +39,14 @@ bool ScanInt(const char* text, int& value) {
     return true;
 }
 
-bool ScanUnsigned(const char* text, std::uint32_t& value) {
+// "%u"-like scan into 64 bits, so that a value too large for 32 bits is seen rather than
+// wrapped; a minus sign gives a negative value.
+bool ScanWide(const char* text, long long& value) {
     char* end = nullptr;
-    const unsigned long number = std::strtoul(text, &end, 10);
+    errno = 0;
+    value = std::strtoll(text, &end, 10);
     if (end == text) return false;
-    value = static_cast<std::uint32_t>(number);
+    if (errno == ERANGE) value = value < 0 ? LLONG_MIN : LLONG_MAX;
     return true;
 }
 
@@ -59,12 +64,23 @@ int ReadIntKey(const std::string& section, const char* key, const char* missingM
     return value;
 }
 
-// A value in kHz, returned in Hz (unsigned 32-bit arithmetic).
-std::uint32_t ReadKHzKey(const std::string& section, const char* key, const char* missingMessage,
-                         const char* badMessage) {
-    std::uint32_t value = 0;
-    if (!ScanUnsigned(FindKey(section, key, missingMessage), value)) throw CHError(badMessage);
-    return value * 1000u;
+struct KHzKey {
+    const char* key;
+    const char* missingMessage;
+    const char* badMessage;
+    const char* outOfRangeMessage; // the value in Hz does not fit 32 bits, or is negative
+    const char* zeroMessage;       // null when 0 is allowed
+};
+
+constexpr std::uint32_t kMaxKHz = UINT32_MAX / 1000u;
+
+// A value in kHz, returned in Hz.
+std::uint32_t ReadKHzKey(const std::string& section, const KHzKey& k) {
+    long long value = 0;
+    if (!ScanWide(FindKey(section, k.key, k.missingMessage), value)) throw CHError(k.badMessage);
+    if (value < 0 || value > kMaxKHz) throw CHError(k.outOfRangeMessage);
+    if (value == 0 && k.zeroMessage) throw CHError(k.zeroMessage);
+    return static_cast<std::uint32_t>(value) * 1000u;
 }
 
 bool IsBlank(const char* begin, const char* end) {
@@ -135,14 +151,19 @@ TransmitValues ReadTransmitValues(const std::string& s) {
     v.hb2Interpolation =
         ReadIntKey(s, "thb2Interpolation=", "Error finding Tx HB2 interpolation rate in file.",
                    "Error parsing Tx HB2 interpolation rate in file.");
-    v.inputRate = ReadKHzKey(s, "iqRate_kHz=", "Error finding Tx input sample rate in file.",
-                             "Error parsing Tx input sample rate in file.");
-    v.dacCorner =
-        ReadKHzKey(s, "txDac3dBCorner_kHz=", "Error finding Tx DAC 3dB frequency in file.",
-                   "Error parsing Tx DAC 3dB frequency in file.");
-    v.bbfCorner =
-        ReadKHzKey(s, "txBbf3dBCorner_kHz=", "Error finding Tx BBF 3dB frequency in file.",
-                   "Error parsing Tx BBF 3dB frequency in file.");
+    v.inputRate =
+        ReadKHzKey(s, {"iqRate_kHz=", "Error finding Tx input sample rate in file.",
+                       "Error parsing Tx input sample rate in file.",
+                       "The Tx input sample rate in file is out of range (0 to 4294967 kHz).",
+                       "The Tx input sample rate in file is zero."});
+    v.dacCorner = ReadKHzKey(
+        s, {"txDac3dBCorner_kHz=", "Error finding Tx DAC 3dB frequency in file.",
+            "Error parsing Tx DAC 3dB frequency in file.",
+            "The Tx DAC 3dB frequency in file is out of range (0 to 4294967 kHz).", nullptr});
+    v.bbfCorner = ReadKHzKey(
+        s, {"txBbf3dBCorner_kHz=", "Error finding Tx BBF 3dB frequency in file.",
+            "Error parsing Tx BBF 3dB frequency in file.",
+            "The Tx BBF 3dB frequency in file is out of range (0 to 4294967 kHz).", nullptr});
     return v;
 }
 
@@ -160,10 +181,15 @@ ReceiveValues ReadReceiveValues(const std::string& s) {
     v.highRejectDec5 =
         ReadIntKey(s, "enHighRejDec5=", "Error finding Rx high reject Dec5 enable in file.",
                    "Error parsing Rx high reject Dec5 enable in file.");
-    v.outputRate = ReadKHzKey(s, "iqRate_kHz=", "Error finding Rx output sample rate in file.",
-                              "Error parsing Rx output sample rate in file.");
-    v.bbfCorner = ReadKHzKey(s, "rxBbf3dBCorner_kHz=", "Error finding Rx bandwidth in file.",
-                             "Error parsing Rx bandwidth in file.");
+    v.outputRate =
+        ReadKHzKey(s, {"iqRate_kHz=", "Error finding Rx output sample rate in file.",
+                       "Error parsing Rx output sample rate in file.",
+                       "The Rx output sample rate in file is out of range (0 to 4294967 kHz).",
+                       "The Rx output sample rate in file is zero."});
+    v.bbfCorner =
+        ReadKHzKey(s, {"rxBbf3dBCorner_kHz=", "Error finding Rx bandwidth in file.",
+                       "Error parsing Rx bandwidth in file.",
+                       "The Rx bandwidth in file is out of range (0 to 4294967 kHz).", nullptr});
     return v;
 }
 
@@ -192,29 +218,34 @@ void StoreCode(int& field, int code, int invalidCode, const char* invalidMessage
     field = code;
 }
 
+// rateHz times a validated stage ratio; a product beyond 32 bits is refused, not wrapped.
+std::uint32_t RateTimes(std::uint32_t rateHz, int ratio, const char* tooLargeMessage) {
+    const std::uint64_t product = std::uint64_t{rateHz} * static_cast<std::uint64_t>(ratio);
+    if (product > UINT32_MAX) throw CHError(tooLargeMessage);
+    return static_cast<std::uint32_t>(product);
+}
+
+// The codes are checked before the rate products, which only make sense for valid ratios.
 void StoreTransmit(CHAD937XBBConfig& c, const TransmitValues& v) {
     c.TxInputRate = v.inputRate;
-    c.TxHB1InputRate = c.TxInputRate * static_cast<std::uint32_t>(v.firInterpolation);
-    c.TxHB2InputRate = c.TxHB1InputRate * static_cast<std::uint32_t>(v.hb1Interpolation);
-    c.DACRate = c.TxHB2InputRate * static_cast<std::uint32_t>(v.hb2Interpolation);
     c.TxDACCorner = v.dacCorner;
     c.TxBBFCorner = v.bbfCorner;
-    c.TxValid = 1;
     StoreCode(c.TxFIRCode, FIRCodeForRatio(v.firInterpolation), 0,
               "The Tx FIR interpolation value is invalid.");
     StoreCode(c.TxHB1Factor, HalfBandFactorForRatio(v.hb1Interpolation), -1,
               "The Tx HB1 interpolation value is invalid.");
     StoreCode(c.TxHB2Factor, HalfBandFactorForRatio(v.hb2Interpolation), -1,
               "The Tx HB2 interpolation value is invalid.");
+    constexpr const char* kTooLarge =
+        "The Tx DAC rate (input rate times the interpolation) exceeds 4294967295 Hz.";
+    c.TxHB1InputRate = RateTimes(c.TxInputRate, v.firInterpolation, kTooLarge);
+    c.TxHB2InputRate = RateTimes(c.TxHB1InputRate, v.hb1Interpolation, kTooLarge);
+    c.DACRate = RateTimes(c.TxHB2InputRate, v.hb2Interpolation, kTooLarge);
 }
 
 void StoreReceive(CHAD937XBBConfig& c, const ReceiveValues& v) {
     c.RxOutputRate = v.outputRate;
-    c.RxFIRInputRate = c.RxOutputRate * static_cast<std::uint32_t>(v.firDecimation);
-    c.RxHB1InputRate = c.RxFIRInputRate * static_cast<std::uint32_t>(v.hb1Decimation);
-    c.ADCRate = c.RxHB1InputRate * static_cast<std::uint32_t>(v.dec5Decimation);
     c.RxBBFCorner = v.bbfCorner;
-    c.RxValid = 1;
     StoreCode(c.RxFIRCode, FIRCodeForRatio(v.firDecimation), 0,
               "The Rx FIR decimation value is invalid.");
     StoreCode(c.RxHB1Factor, HalfBandFactorForRatio(v.hb1Decimation), -1,
@@ -223,6 +254,11 @@ void StoreReceive(CHAD937XBBConfig& c, const ReceiveValues& v) {
                          : v.dec5Decimation == 5 ? (v.highRejectDec5 == 1 ? 5 : 4)
                                                  : -1;
     StoreCode(c.RxDec5Mode, dec5Mode, -1, "The Rx Dec5 decimation value is invalid.");
+    constexpr const char* kTooLarge =
+        "The Rx ADC rate (output rate times the decimation) exceeds 4294967295 Hz.";
+    c.RxFIRInputRate = RateTimes(c.RxOutputRate, v.firDecimation, kTooLarge);
+    c.RxHB1InputRate = RateTimes(c.RxFIRInputRate, v.hb1Decimation, kTooLarge);
+    c.ADCRate = RateTimes(c.RxHB1InputRate, v.dec5Decimation, kTooLarge);
 }
 
 } // namespace
@@ -252,13 +288,16 @@ void CHAD937XTxtFile::ReadFile() {
     std::string text =
         CHCallGuard(kMethod, [&] { return std::string(static_cast<std::size_t>(size), '\0'); });
     if (!in.read(text.data(), size)) throw CHError("Error reading from AD937x txt file.", kMethod);
-    m_text = std::move(text);
+    SetText(std::move(text));
 }
 
 void CHAD937XTxtFile::ParseFile() {
     CHCallGuard(kParseMethod, [&] {
         if (!m_text) throw CHError("No data to parse in txt file.");
         if (!m_config) m_config = std::make_unique<CHAD937XBBConfig>();
+        // The flags mean "parsed successfully": set again only when every step has passed.
+        m_config->TxValid = 0;
+        m_config->RxValid = 0;
         // The text is read as a zero-terminated string, as the file gave it.
         const std::string text(m_text->c_str());
         if (text.empty()) return;
@@ -285,5 +324,7 @@ void CHAD937XTxtFile::ParseFile() {
 
         StoreTransmit(*m_config, tx);
         StoreReceive(*m_config, rx);
+        m_config->TxValid = 1;
+        m_config->RxValid = 1;
     });
 }

@@ -19,11 +19,13 @@ public:
     // Loads the whole named file.
     void ReadFile();
     // Fills the configuration (created by the first parse, kept by later ones) from the text.
+    // TxValid and RxValid are 1 only after a parse that succeeded.
     void ParseFile();
     // The parsed configuration, or null before the first parse.
     const CHAD937XBBConfig* GetConfig() const { return m_config.get(); }
 
-    // Loads text directly (what ReadFile would have loaded).
+    // The in-memory entry: loads text as ReadFile would have loaded it (ReadFile ends here).
+    // The text is parsed up to its first zero byte.
     void SetText(std::string text) { m_text = std::move(text); }
 
 private:

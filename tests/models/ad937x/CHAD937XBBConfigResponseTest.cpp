@@ -143,6 +143,37 @@ TEST(CHAD937XBBConfigResponse, ReceiveUsesTheHighRejectionDec5WhenSelected) {
     }
 }
 
+TEST(CHAD937XBBConfigResponse, AFIRWithoutTapsIsNoStage) {
+    // A profile FIR with "num=0": the FIR code stays (it sets the rates), the stage is skipped.
+    CHAD937XBBConfig config;
+    FillConfig(config, {});
+    CHAD937XBBConfigResponse response;
+    response.SetAutoNumFreqs(false);
+    response.SetNumFreqs(41);
+    namespace T = CHAD937XStageTables;
+    const std::vector<std::int16_t> hb1(T::kHB1.begin(), T::kHB1.end());
+    const struct {
+        int direction;
+        std::vector<std::pair<std::vector<std::int16_t>, double>> stages;
+    } cases[] = {
+        {CHAD937XBBConfigResponse::kTransmit,
+         {{hb1, 2 * 122.88e6}, {{T::kTxHB2.begin(), T::kTxHB2.end()}, 2 * 245.76e6}}},
+        {CHAD937XBBConfigResponse::kReceive,
+         {{{T::kRxDEC5HR.begin(), T::kRxDEC5HR.end()}, 1228.8e6}, {hb1, 245.76e6}}},
+    };
+    for (const auto& c : cases) {
+        response.SetResponseType(c.direction);
+        response.SetConfig(&config);
+        ASSERT_EQ(ComputeError(response), "no error") << c.direction;
+        const CHCArrayFD& digital = response.GetDigitalResponse();
+        const auto expected = ProductOfStages(response, c.stages, digital.GetFreqIncrement(), 41);
+        for (int i = 0; i < 41; ++i) {
+            EXPECT_NEAR(digital.GetData()[i].re, expected[i].re, 1e-6) << i;
+            EXPECT_NEAR(digital.GetData()[i].im, expected[i].im, 1e-6) << i;
+        }
+    }
+}
+
 TEST(CHAD937XBBConfigResponse, EveryCorpusProfileIsAnalysedBothWays) {
     const std::filesystem::path folder = std::filesystem::path(ZIRAZAR_CORPUS_DIR) / "ad937x";
     if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "corpus absent: " << folder;

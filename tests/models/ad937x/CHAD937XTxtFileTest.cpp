@@ -208,6 +208,31 @@ TEST(CHAD937XTxtFile, EachFaultHasItsMessage) {
         {"<rhb1Decimation=1>", "<rhb1Decimation=3>", "The Rx HB1 decimation value is invalid."},
         {"<rxDec5Decimation=5>", "<rxDec5Decimation=4>",
          "The Rx Dec5 decimation value is invalid."},
+        // A value that does not fit 32 bits in Hz, or a negative one, is refused, not wrapped
+        // (4294968 kHz would have become 704 Hz).
+        {"<iqRate_kHz=122880>\n  <txDac", "<iqRate_kHz=4294968>\n  <txDac",
+         "The Tx input sample rate in file is out of range (0 to 4294967 kHz)."},
+        {"<iqRate_kHz=122880>\n  <txDac", "<iqRate_kHz=-1>\n  <txDac",
+         "The Tx input sample rate in file is out of range (0 to 4294967 kHz)."},
+        {"txDac3dBCorner_kHz=100000", "txDac3dBCorner_kHz=99999999999999999999",
+         "The Tx DAC 3dB frequency in file is out of range (0 to 4294967 kHz)."},
+        {"txBbf3dBCorner_kHz=50000", "txBbf3dBCorner_kHz=5000000",
+         "The Tx BBF 3dB frequency in file is out of range (0 to 4294967 kHz)."},
+        {"<iqRate_kHz=122880>\n  <rxBbf", "<iqRate_kHz=4294968>\n  <rxBbf",
+         "The Rx output sample rate in file is out of range (0 to 4294967 kHz)."},
+        {"rxBbf3dBCorner_kHz=100000", "rxBbf3dBCorner_kHz=-100000",
+         "The Rx bandwidth in file is out of range (0 to 4294967 kHz)."},
+        // A zero rate has no response grid.
+        {"<iqRate_kHz=122880>\n  <txDac", "<iqRate_kHz=0>\n  <txDac",
+         "The Tx input sample rate in file is zero."},
+        {"<iqRate_kHz=122880>\n  <rxBbf", "<iqRate_kHz=0>\n  <rxBbf",
+         "The Rx output sample rate in file is zero."},
+        // The input rate fits, its product with the stage ratios does not: x4 for the DAC and
+        // x10 for the ADC here.
+        {"<iqRate_kHz=122880>\n  <txDac", "<iqRate_kHz=1073742>\n  <txDac",
+         "The Tx DAC rate (input rate times the interpolation) exceeds 4294967295 Hz."},
+        {"<iqRate_kHz=122880>\n  <rxBbf", "<iqRate_kHz=429497>\n  <rxBbf",
+         "The Rx ADC rate (output rate times the decimation) exceeds 4294967295 Hz."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseError(Replace(kProfile, c.from, c.to)), c.message) << c.to;
@@ -223,6 +248,49 @@ TEST(CHAD937XTxtFile, InvalidCodeKeepsThePreviousParse) {
     // The rates of the failing step are stored, the invalid factor is not.
     EXPECT_EQ(file.GetConfig()->TxInputRate, 1000000u);
     EXPECT_EQ(file.GetConfig()->TxHB1Factor, 2);
+}
+
+TEST(CHAD937XTxtFile, RatesAtTheTopOfTheRangeAreExact) {
+    CHAD937XTxtFile file;
+    file.SetText(Replace(
+        Replace(kProfile, "<iqRate_kHz=122880>\n  <txDac", "<iqRate_kHz=1073741>\n  <txDac"),
+        "txBbf3dBCorner_kHz=50000", "txBbf3dBCorner_kHz=4294967"));
+    file.ParseFile();
+    EXPECT_EQ(file.GetConfig()->TxInputRate, 1073741000u);
+    EXPECT_EQ(file.GetConfig()->DACRate, 4294964000u);
+    EXPECT_EQ(file.GetConfig()->TxBBFCorner, 4294967000u);
+}
+
+TEST(CHAD937XTxtFile, AFIRWithoutTapsParses) {
+    // "num=0": no taps, the FIR ratio still sets the rates (the response skips the stage).
+    CHAD937XTxtFile file;
+    file.SetText(Replace(kProfile, "<filter FIR gain=6 num=3>", "<filter FIR gain=6 num=0>"));
+    file.ParseFile();
+    const CHAD937XBBConfig& c = *file.GetConfig();
+    EXPECT_EQ(c.TxFIRTapCount, 0);
+    EXPECT_EQ(c.GetTxFIRTaps(), nullptr);
+    EXPECT_EQ(c.TxFIRCode, 1);
+    EXPECT_EQ(c.TxValid, 1);
+    EXPECT_EQ(c.RxFIRTapCount, 4);
+}
+
+TEST(CHAD937XTxtFile, AFailedParseClearsBothValidFlags) {
+    // Failures before, between and after the two directions' steps.
+    const std::pair<const char*, const char*> faults[] = {
+        {"<tx>", "<tX>"},
+        {"<rx>", "<Rx>"},
+        {"<rxDec5Decimation=5>", "<rxDec5Decimation=4>"},
+    };
+    for (const auto& [from, to] : faults) {
+        CHAD937XTxtFile file;
+        file.SetText(kProfile);
+        file.ParseFile();
+        ASSERT_EQ(file.GetConfig()->TxValid + file.GetConfig()->RxValid, 2);
+        file.SetText(Replace(kProfile, from, to));
+        EXPECT_THROW(file.ParseFile(), CHError) << to;
+        EXPECT_EQ(file.GetConfig()->TxValid, 0) << to;
+        EXPECT_EQ(file.GetConfig()->RxValid, 0) << to;
+    }
 }
 
 TEST(CHAD937XTxtFile, EmptyAndMissingTexts) {
