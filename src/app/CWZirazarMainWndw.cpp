@@ -1,5 +1,6 @@
 #include "app/CWZirazarMainWndw.h"
 
+#include "analysis/CWZirazarAD936XAnalysisDlg.h"
 #include "app/CHWindowGrid.h"
 #include "app/CWErrorDlg.h"
 #include "app/CWFileDialogs.h"
@@ -11,6 +12,11 @@
 #include "core/CWAppSettings.h"
 #include "core/CWMainWindowLink.h"
 #include "core/CWUIThread.h"
+#include "design/CWResponseTargets.h"
+#include "design/CWUserPrompts.h"
+#include "design/CWZirazarAD936XDesignSheet.h"
+#include "dsp/dialogs/CWZirazarFIRDlg.h"
+#include "dsp/dialogs/CWZirazarStdFIRDlg.h"
 #include "plot/CWImageSaveRules.h"
 
 #include <QApplication>
@@ -100,12 +106,30 @@ void CWZirazarMainWndw::CreateMenu() {
         if (m_shutdown) m_shutdown();
     });
 
+    // The tools are made once, hidden, and keep their state until the program ends.
+    const CWResponseTargets targets{&m_workers.Thread(WorkerAnalog),
+                                    &m_workers.Thread(WorkerDigital),
+                                    &m_workers.Thread(WorkerTotal), &m_workers.Thread(WorkerFIR),
+                                    &m_workers.Thread(WorkerConfig)};
+    CWUserPrompts& prompts = CWUserPrompts::Standard();
+    const auto showTool = [](QDialog* tool) {
+        return [tool] {
+            tool->show();
+            tool->raise();
+            tool->activateWindow();
+        };
+    };
     QMenu* processing = menuBar()->addMenu("Processing");
-    AddCommand(processing, "AD936x Analysis...", CmdAnalysis, nullptr);
-    AddCommand(processing, "AD936x Design...", CmdDesign, nullptr);
+    AddCommand(
+        processing, "AD936x Analysis...", CmdAnalysis,
+        showTool(new CWZirazarAD936XAnalysisDlg(this, &m_workers.Thread(WorkerSession), prompts)));
+    AddCommand(processing, "AD936x Design...", CmdDesign,
+               showTool(new CWZirazarAD936XDesignSheet(this, targets, prompts)));
     processing->addSeparator();
-    AddCommand(processing, "Lowpass FIR Design...", CmdLowpassFIR, nullptr);
-    AddCommand(processing, "Standard FIR Response...", CmdStandardFIR, nullptr);
+    AddCommand(processing, "Lowpass FIR Design...", CmdLowpassFIR,
+               showTool(new CWZirazarFIRDlg(this, targets.fir, prompts)));
+    AddCommand(processing, "Standard FIR Response...", CmdStandardFIR,
+               showTool(new CWZirazarStdFIRDlg(this, targets.fir, prompts)));
 
     QMenu* windows = menuBar()->addMenu("Windows");
     AddCommand(windows, "Active windows...", CmdActiveWindows, [this] {

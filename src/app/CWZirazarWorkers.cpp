@@ -1,5 +1,6 @@
 #include "app/CWZirazarWorkers.h"
 
+#include "analysis/CWZirazarAnalysisSessionThread.h"
 #include "app/CWPlaceholderWindowThread.h"
 #include "app/CWWorkerView.h"
 #include "config_window/CWZirazarConfigWndwThread.h"
@@ -22,7 +23,6 @@ const CHRect kPlotRect{0, 0, 400, 300};
 } // namespace
 
 CWZirazarWorkers::CWZirazarWorkers(CWWindowHub& hub) : m_hub(hub) {
-    m_threads[WorkerSession] = std::make_unique<CWPlaceholderSessionThread>(hub);
     m_threads[WorkerAnalog] = std::make_unique<CWPlaceholderWindowThread>(
         hub,
         PlotIds("CWZirazarPlotAnalogThread", "Analog Filter Response", "PlotAnalog:", kPlotIds),
@@ -38,6 +38,12 @@ CWZirazarWorkers::CWZirazarWorkers(CWWindowHub& hub) : m_hub(hub) {
         hub, PlotIds("CWZirazarPlotFIRThread", "FIR Filter Response", "PlotFIR:", kFIRIds),
         kPlotRect);
     m_threads[WorkerConfig] = std::make_unique<CWZirazarConfigWndwThread>(hub);
+    // The session sends its results to the windows, so it is made after them (it still starts
+    // first).
+    m_threads[WorkerSession] = std::make_unique<CWZirazarAnalysisSessionThread>(
+        hub, CWResponseTargets{m_threads[WorkerAnalog].get(), m_threads[WorkerDigital].get(),
+                               m_threads[WorkerTotal].get(), m_threads[WorkerFIR].get(),
+                               m_threads[WorkerConfig].get()});
 }
 
 CWZirazarWorkers::~CWZirazarWorkers() {
