@@ -4,6 +4,8 @@
 // QT_QPA_PLATFORM=offscreen on a machine without a display.
 #include "analysis/CWZirazarAD936XAnalysisDlg.h"
 #include "analysis/CWZirazarAnalysisSessionThread.h"
+#include "config_window/CWZirazarConfigWndw.h"
+#include "config_window/CWZirazarConfigWndwThread.h"
 #include "design/CWZirazarAD936XDesignPage.h"
 #include "design/CWZirazarAD936XDesignSheet.h"
 #include "design/CWZirazarAD936XSavePage.h"
@@ -51,8 +53,9 @@ void BM_AnalyzeFtr128(benchmark::State& state) {
     for (auto _ : state) {
         windows.ClearEvents();
         dialog.AnalyzeButton()->click();
-        WaitUntil(
-            [&] { return windows.config.Sets(CWConfigWindowIds::kAD936XConfig).size() == 1; });
+        WaitUntil([&] {
+            return windows.config.Sets(CWZirazarConfigWndw::ParamAD936XConfig).size() == 1;
+        });
     }
 }
 BENCHMARK(BM_AnalyzeFtr128)->Unit(benchmark::kMillisecond)->UseRealTime();

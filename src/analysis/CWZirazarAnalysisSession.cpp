@@ -1,5 +1,7 @@
 #include "analysis/CWZirazarAnalysisSession.h"
 
+#include "config_window/CWZirazarConfigWndw.h"
+#include "config_window/CWZirazarConfigWndwThread.h"
 #include "core/CHAppSettings.h"
 #include "core/CHCallGuard.h"
 #include "core/CHError.h"
@@ -167,7 +169,8 @@ void CWZirazarAnalysisSession::Step() {
 void CWZirazarAnalysisSession::Prepare() {
     for (CWUIThread* window : {m_targets.analog, m_targets.digital, m_targets.total})
         if (window) window->GetQueue().PutMessage(MsgPlotClear);
-    if (m_targets.config) m_targets.config->GetQueue().PutMessage(CWConfigWindowIds::kMsgClear);
+    if (m_targets.config)
+        m_targets.config->GetQueue().PutMessage(CWZirazarConfigWndwThread::MsgClear);
     if (m_chipFamily != CHAnalysisSettings::kAD936X && m_chipFamily != CHAnalysisSettings::kAD937X)
         throw CHError("Unknown chip family.");
     SetStatus(StatusRead);
@@ -211,12 +214,12 @@ void CWZirazarAnalysisSession::SendResults() {
         if (data.receive) window->SetParam(PlotParamRxResponse, *data.receive);
     }
     if (CWUIThread* config = m_targets.config) {
-        config->SetParam(CWConfigWindowIds::kChipFamily, m_chipFamily);
-        config->SetParam(CWConfigWindowIds::kFileName, m_fileName.value_or(std::string()));
+        config->SetParam(CWZirazarConfigWndw::ParamChipFamily, m_chipFamily);
+        config->SetParam(CWZirazarConfigWndw::ParamFileName, m_fileName.value_or(std::string()));
         if (const CHAD936XBBConfig* ad936x = m_run->GetAD936XConfig())
-            config->SetParam(CWConfigWindowIds::kAD936XConfig, *ad936x);
+            config->SetParam(CWZirazarConfigWndw::ParamAD936XConfig, *ad936x);
         else if (const CHAD937XBBConfig* ad937x = m_run->GetAD937XConfig())
-            config->SetParam(CWConfigWindowIds::kAD937XConfig, *ad937x);
+            config->SetParam(CWZirazarConfigWndw::ParamAD937XConfig, *ad937x);
     }
 }
 

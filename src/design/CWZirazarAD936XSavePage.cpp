@@ -1,4 +1,6 @@
 #include "design/CWZirazarAD936XSavePage.h"
+#include "config_window/CWZirazarConfigWndw.h"
+#include "config_window/CWZirazarConfigWndwThread.h"
 
 #include "core/CHError.h"
 #include "core/CWThreadQueue.h"
@@ -87,7 +89,8 @@ void CWZirazarAD936XSavePage::OnDisplayButton() {
         for (CWUIThread* window :
              {m_targets.fir, m_targets.analog, m_targets.digital, m_targets.total})
             if (window) window->GetQueue().PutMessage(MsgPlotClear);
-        if (m_targets.config) m_targets.config->GetQueue().PutMessage(CWConfigWindowIds::kMsgClear);
+        if (m_targets.config)
+            m_targets.config->GetQueue().PutMessage(CWZirazarConfigWndwThread::MsgClear);
         m_design.Display(static_cast<CHAD936XResponseRange>(m_range->currentIndex()),
                          m_transmitter.GetDesign().GetPassbandEdge(),
                          m_receiver.GetDesign().GetPassbandEdge());
@@ -108,9 +111,9 @@ void CWZirazarAD936XSavePage::OnDisplayButton() {
             w.window->SetParam(PlotParamRxResponse, w.receive);
         }
         if (CWUIThread* config = m_targets.config) {
-            config->SetParam(CWConfigWindowIds::kFileName, std::string());
-            config->SetParam(CWConfigWindowIds::kChipFamily, 1);
-            config->SetParam(CWConfigWindowIds::kAD936XConfig, m_design.GetConfig());
+            config->SetParam(CWZirazarConfigWndw::ParamFileName, std::string());
+            config->SetParam(CWZirazarConfigWndw::ParamChipFamily, 1);
+            config->SetParam(CWZirazarConfigWndw::ParamAD936XConfig, m_design.GetConfig());
         }
     });
 }

@@ -3,6 +3,8 @@
 #include "analysis/CWZirazarAD936XAnalysisDlg.h"
 #include "analysis/CWZirazarAnalysisSessionThread.h"
 #include "app/GuiTestApp.h"
+#include "config_window/CWZirazarConfigWndw.h"
+#include "config_window/CWZirazarConfigWndwThread.h"
 #include "core/CHAppSettings.h"
 #include "plot/CWZirazarPlotWndw.h"
 #include "support/FakeWorkers.h"
@@ -44,7 +46,7 @@ protected:
     // Waits until the configuration window got the file name of a finished run of path.
     bool WaitForRun(const std::string& path) {
         return WaitUntil([&] {
-            const auto names = windows.config.Sets(CWConfigWindowIds::kFileName);
+            const auto names = windows.config.Sets(CWZirazarConfigWndw::ParamFileName);
             const auto configs = windows.config.Events();
             return !names.empty() && names.back().text == path && !configs.empty() &&
                    configs.back().set && !configs.back().config.empty();
@@ -91,12 +93,12 @@ TEST_F(AnalysisSessionTest, FtrFileFillsTheThreeResponseWindowsAndTheConfigurati
         }
     }
     const std::vector<FakeEvent> config =
-        SinceLastClear(windows.config, CWConfigWindowIds::kMsgClear);
+        SinceLastClear(windows.config, CWZirazarConfigWndwThread::MsgClear);
     ASSERT_EQ(config.size(), 3u);
-    EXPECT_EQ(config[0].id, CWConfigWindowIds::kChipFamily);
+    EXPECT_EQ(config[0].id, CWZirazarConfigWndw::ParamChipFamily);
     EXPECT_EQ(config[0].intValue, 1);
     EXPECT_EQ(config[1].text, kFtr128);
-    EXPECT_EQ(config[2].id, CWConfigWindowIds::kAD936XConfig);
+    EXPECT_EQ(config[2].id, CWZirazarConfigWndw::ParamAD936XConfig);
     EXPECT_EQ(config[2].dacRate, 245760000u);
     EXPECT_TRUE(windows.fir.Events().empty());
 }
@@ -120,7 +122,7 @@ TEST_F(AnalysisSessionTest, DialogShowsTheSessionSettingsAndTheChosenCountWhenSh
     ASSERT_TRUE(WaitUntil([&] {
         return SinceLastClear(windows.total, MsgPlotClear).size() == 3 &&
                SinceLastClear(windows.total, MsgPlotClear).back().numPoints == 2001 &&
-               SinceLastClear(windows.config, CWConfigWindowIds::kMsgClear).size() == 3;
+               SinceLastClear(windows.config, CWZirazarConfigWndwThread::MsgClear).size() == 3;
     }));
 
     dialog.FileNameEdit()->clear();
@@ -143,7 +145,7 @@ TEST_F(AnalysisSessionTest, AnalyzePressedTwiceGivesTheResultsOfTheSecondFile) {
     // Let any leftover step run out.
     QTest::qWait(100);
     const std::vector<FakeEvent> config =
-        SinceLastClear(windows.config, CWConfigWindowIds::kMsgClear);
+        SinceLastClear(windows.config, CWZirazarConfigWndwThread::MsgClear);
     ASSERT_EQ(config.size(), 3u);
     EXPECT_EQ(config[1].text, kFtr128);
     for (FakeWorker* window : {&windows.analog, &windows.digital, &windows.total})
@@ -169,7 +171,7 @@ TEST_F(AnalysisSessionTest, UnparsableFileLeavesTheWindowsClearedAndShowsTheRead
         EXPECT_EQ(window->Events().back().id, MsgPlotClear);
         EXPECT_FALSE(window->Events().back().set);
     }
-    EXPECT_EQ(windows.config.Events().back().id, CWConfigWindowIds::kMsgClear);
+    EXPECT_EQ(windows.config.Events().back().id, CWZirazarConfigWndwThread::MsgClear);
     std::remove(path.c_str());
 }
 
@@ -200,7 +202,7 @@ TEST_F(AnalysisSessionTest, ProfileIsAnalysedInTheChosenDirection) {
         ASSERT_TRUE(WaitUntil([&] {
             const auto got = SinceLastClear(windows.total, MsgPlotClear);
             return got.size() == 2 && got[0].text == prefix + "Total" &&
-                   SinceLastClear(windows.config, CWConfigWindowIds::kMsgClear).size() == 3;
+                   SinceLastClear(windows.config, CWZirazarConfigWndwThread::MsgClear).size() == 3;
         })) << prefix;
         for (FakeWorker* window : {&windows.analog, &windows.digital, &windows.total}) {
             const auto got = SinceLastClear(*window, MsgPlotClear);
@@ -208,9 +210,9 @@ TEST_F(AnalysisSessionTest, ProfileIsAnalysedInTheChosenDirection) {
             EXPECT_EQ(got[1].id, param);
             EXPECT_GT(got[1].numPoints, 1);
         }
-        const auto config = SinceLastClear(windows.config, CWConfigWindowIds::kMsgClear);
+        const auto config = SinceLastClear(windows.config, CWZirazarConfigWndwThread::MsgClear);
         EXPECT_EQ(config[0].intValue, 2);
-        EXPECT_EQ(config[2].id, CWConfigWindowIds::kAD937XConfig);
+        EXPECT_EQ(config[2].id, CWZirazarConfigWndw::ParamAD937XConfig);
         EXPECT_EQ(config[2].config, "ad937x");
     }
     dialog.FileNameEdit()->setText(QString::fromStdString(kFtr128));

@@ -2,6 +2,8 @@
 #include "design/CWZirazarAD936XDesignSheet.h"
 #include "app/GuiTestApp.h"
 #include "cli/CliRun.h"
+#include "config_window/CWZirazarConfigWndw.h"
+#include "config_window/CWZirazarConfigWndwThread.h"
 #include "design/CWZirazarAD936XDesignPage.h"
 #include "design/CWZirazarAD936XSavePage.h"
 #include "plot/CWUnitsButton.h"
@@ -106,7 +108,7 @@ TEST_F(DesignSheetTest, DefaultDesignVerifiesAndSavesTheCommandLinesFile) {
     Click(Save(), 1104);
     const auto config = windows.config.Events();
     ASSERT_EQ(config.size(), 4u);
-    EXPECT_EQ(config[0].id, CWConfigWindowIds::kMsgClear);
+    EXPECT_EQ(config[0].id, CWZirazarConfigWndwThread::MsgClear);
     EXPECT_EQ(config[3].config, "ad936x");
     EXPECT_EQ(config[3].dacRate, 320000000u);
     EXPECT_EQ(windows.digital.Sets(PlotParamRxResponse).size(), 1u);
