@@ -111,7 +111,7 @@ void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs
     Show("  Lowpass cutoff = " + cutoff.text);
 
     const CHAD936XFIRSuggestion suggestion =
-        CHAD936XChainDesign::SuggestFIR(input.rateHz, digital.maxFIRTaps);
+        CHAD936XChainDesign::SuggestFIR(input.rateHz, factors.fir, digital.maxFIRTaps);
     const CHAD936XFIRRequirements initial;
     const Field pass = Field::InSuitableUnit(input.passHz.value_or(suggestion.passFreqHz),
                                              Field::kBandEdgeDecimals, Field::kMHz);
@@ -130,6 +130,7 @@ void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs
                         [&] { return page.CreateFIR(input.rateHz, factors.fir, requirements); });
     if (!fir.converged)
         Show("  Design failed to converge in " + std::to_string(fir.iterations) + " iterations.");
+    if (!fir.deliveryNote.empty()) Show("  " + fir.deliveryNote);
     if (fir.hasResponse) {
         Show("  Achieved passband ripple (+/-) = " + CHNumberText::Fixed(fir.achievedRippleDb, 5) +
              " dB");

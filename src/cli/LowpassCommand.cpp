@@ -4,6 +4,7 @@
 #include "cli/MagnitudeTsv.h"
 #include "core/CHNumberText.h"
 #include "dsp/CHFIRCoeffFile.h"
+#include "dsp/CHFIRRequirements.h"
 #include "dsp/CHLowPassFIRDesign.h"
 
 #include <array>
@@ -59,18 +60,28 @@ int RunLowpassCommand(const std::vector<std::string>& arguments) {
     int numTaps = args.Integer("--taps", kDefaultTaps);
     const int format = ParseFormat(args);
 
-    // Every value is checked before anything is printed or written.
+    // Every value is checked before any work, and before anything is printed or written.
     const std::initializer_list<std::string> bandOptions = {"--rate", "--pass", "--ripple",
                                                             "--stop", "--atten"};
     CHLowPassFIRDesign designer;
-    args.Checked(bandOptions,
-                 [&] { designer.SetBands(passHz, rippleDb, stopHz, attenDb, rateHz); });
+    args.Checked(bandOptions, [&] {
+        CHFIRRequirements::CheckLowpass(passHz, rippleDb, stopHz, attenDb, rateHz);
+        designer.SetBands(passHz, rippleDb, stopHz, attenDb, rateHz);
+    });
     if (args.Has("--estimate"))
         numTaps = args.Checked(bandOptions, [&] {
-            return CHLowPassFIRDesign::EstimateNumCoeffs(passHz, rippleDb, stopHz, attenDb, rateHz);
+            return CHFIRRequirements::LimitEstimatedNumTaps(
+                CHLowPassFIRDesign::EstimateNumCoeffs(passHz, rippleDb, stopHz, attenDb, rateHz),
+                CHFIRRequirements::kMaxStandaloneTaps);
+        });
+    else
+        args.Checked({"--taps"}, [&] {
+            CHFIRRequirements::CheckNumTaps(numTaps, CHFIRRequirements::kMaxStandaloneTaps);
         });
     designer.SetNumCoeffs(numTaps);
-    args.Checked({"--taps"}, [&] { designer.Compute(); });
+    // No sound design: the error, and nothing written.
+    args.Checked({"--rate", "--pass", "--ripple", "--stop", "--atten", "--taps"},
+                 [&] { designer.Compute(); });
     if (designer.GetCoeffs())
         designer.CalcResponse(0.0, rateHz * 0.5, kResponsePoints, passHz, stopHz, rateHz);
 
@@ -78,6 +89,8 @@ int RunLowpassCommand(const std::vector<std::string>& arguments) {
     std::printf("Taps: %d\n", designer.GetNumTaps());
     std::printf("Converged: %s (%d iterations)\n", designer.GetConverged() ? "yes" : "no",
                 designer.GetNumIterations());
+    if (const std::string note = designer.GetDeliveryNote(); !note.empty())
+        std::printf("%s\n", note.c_str());
     std::printf("Passband ripple (+/-): %.5f dB\n",
                 static_cast<double>(designer.GetPassbandRipple()));
     std::printf("Stopband attenuation: %.2f dB\n",

@@ -5,6 +5,7 @@
 #include "core/CHError.h"
 #include "core/CHFileUtils.h"
 #include "dsp/CHFIR.h"
+#include "dsp/CHFIRRequirements.h"
 #include "dsp/CHStdFIRResponse.h"
 
 #include <cstdio>
@@ -47,6 +48,8 @@ int RunStdFirCommand(const std::vector<std::string>& arguments) {
     // Every value is checked before anything is printed or written.
     CHFIR fir;
     args.Checked({"--rate", "--symbol-rate", "--rolloff", "--taps"}, [&] {
+        CHFIRRequirements::CheckStandard(rateHz, symbolRateHz, rollOff);
+        CHFIRRequirements::CheckNumTaps(numTaps, CHFIRRequirements::kMaxStandaloneTaps);
         if (type == "rc")
             fir.MakeRaisedCosineTaps(rateHz, symbolRateHz, rollOff, numTaps);
         else

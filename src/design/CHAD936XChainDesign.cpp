@@ -2,6 +2,7 @@
 
 #include "core/CHError.h"
 #include "design/CHAD936XDesignLimits.h"
+#include "dsp/CHFIRRequirements.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,12 +183,15 @@ void CHAD936XChainDesign::DisplayAnalog(double rateHz, double converterRateHz, d
     m_response.Compute();
 }
 
-CHAD936XFIRSuggestion CHAD936XChainDesign::SuggestFIR(double rateHz,
+CHAD936XFIRSuggestion CHAD936XChainDesign::SuggestFIR(double rateHz, int firFactor,
                                                       std::optional<int> maxFIRTaps) {
     CHAD936XFIRSuggestion suggestion;
     if (maxFIRTaps) suggestion.numCoeffs = std::min(*maxFIRTaps, 64);
-    suggestion.passFreqHz = 0.4 * rateHz;
-    suggestion.stopFreqHz = 0.6 * rateHz;
+    // Without interpolation or decimation 0.6 x rate lies above half the FIR's own rate, where
+    // no stop band can be; the same proportions scaled by 3/4 fit.
+    const double scale = StageFactor(firFactor) == 1 ? 0.75 : 1.0;
+    suggestion.passFreqHz = 0.4 * scale * rateHz;
+    suggestion.stopFreqHz = 0.6 * scale * rateHz;
     return suggestion;
 }
 
@@ -196,6 +200,10 @@ CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, int firFactor,
     m_passbandEdgeHz = requirements.passFreqHz;
     // A bypassed FIR and one at ratio 1 are both designed at the baseband rate.
     const double sampleRateHz = StageFactor(firFactor) * rateHz;
+    CHFIRRequirements::CheckLowpass(requirements.passFreqHz, requirements.passRippleDb,
+                                    requirements.stopFreqHz, requirements.stopAttenDb,
+                                    sampleRateHz);
+    CHFIRRequirements::CheckNumTaps(requirements.numCoeffs, kMaxFIRTaps);
     m_designer.SetBands(requirements.passFreqHz, requirements.passRippleDb, requirements.stopFreqHz,
                         requirements.stopAttenDb, sampleRateHz);
     m_designer.SetNumCoeffs(requirements.numCoeffs);
@@ -204,6 +212,8 @@ CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, int firFactor,
     CHAD936XFIRResult result;
     result.converged = m_designer.GetConverged();
     result.iterations = m_designer.GetNumIterations();
+    result.deliveryNote = m_designer.GetDeliveryNote();
+    result.designedNumTaps = m_designer.GetDesignedNumTaps();
     if (m_designer.GetIntCoeffs()) {
         m_designer.CalcIntResponse(0.0, sampleRateHz / 2.0, kFIRResponsePoints,
                                    requirements.passFreqHz, requirements.stopFreqHz, sampleRateHz);

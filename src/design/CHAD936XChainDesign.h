@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // The four stage factor fields of one direction (values as in CHAD936XBBConfig):
 // fir 0, 1, 2 or 4; hb1 and hb2 0 or 2; hb3 0, 2 or 3. The defaults are the pages' initial
@@ -39,8 +40,10 @@ struct CHAD936XDigitalSummary {
 // The band edges and tap count Suggest FIR proposes.
 struct CHAD936XFIRSuggestion {
     std::optional<int> numCoeffs; // min(maximum taps, 64); none when no maximum is known
-    double passFreqHz = 0.0;      // 0.4 x baseband rate
-    double stopFreqHz = 0.0;      // 0.6 x baseband rate
+    // 0.4 and 0.6 x baseband rate; with the FIR at ratio 1 (its rate is the baseband rate) 0.3
+    // and 0.45 x, so that the stopband lies below half the FIR's rate.
+    double passFreqHz = 0.0;
+    double stopFreqHz = 0.0;
 };
 
 // The FIR requirements of Create FIR.
@@ -59,6 +62,10 @@ struct CHAD936XFIRResult {
     bool hasResponse = false;           // the achieved values below are measured
     double achievedRippleDb = 0.0;      // shown with "%.5f"
     double achievedAttenuationDb = 0.0; // shown with "%.2f"
+    // How the delivered taps were obtained when the exchange did not deliver its own result
+    // (CHLowPassFIRDesignBase::GetDeliveryNote); empty otherwise.
+    std::string deliveryNote;
+    int designedNumTaps = 0; // taps of the delivered design before any zero padding
 };
 
 // The grid choices of Display Total (and of the save page), in list order.
@@ -78,6 +85,9 @@ void SetResponseRange(CHAD936XBBConfigResponse& response, CHAD936XResponseRange 
 // responses (read them with GetResponse()).
 class CHAD936XChainDesign {
 public:
+    // The most taps the chip's FIR holds.
+    static constexpr int kMaxFIRTaps = 128;
+
     explicit CHAD936XChainDesign(CHAD936XDirection direction);
     CHAD936XChainDesign(const CHAD936XChainDesign&) = delete;
     CHAD936XChainDesign& operator=(const CHAD936XChainDesign&) = delete;
@@ -103,13 +113,18 @@ public:
     // from 0 to the converter rate with the automatic count.
     void DisplayAnalog(double rateHz, double converterRateHz, double cutoffHz);
 
-    // (6) Band edges for rateHz and the tap count for the maximum shown by Display Digital.
-    static CHAD936XFIRSuggestion SuggestFIR(double rateHz, std::optional<int> maxFIRTaps);
+    // (6) Band edges for rateHz and the FIR factor field firFactor, and the tap count for the
+    // maximum shown by Display Digital.
+    static CHAD936XFIRSuggestion SuggestFIR(double rateHz, int firFactor,
+                                            std::optional<int> maxFIRTaps);
 
     // (7) Designs the FIR at firFactor (factor field 0, 1, 2 or 4) times rateHz and measures its
     // 16-bit response from 0 to half that rate at 1001 points (GetFIRDesigner().GetResponse()).
-    // Not converging is reported in the result, not thrown.
-    CHAD936XFIRResult CreateFIR(double rateHz, int firFactor, const CHAD936XFIRRequirements& requirements);
+    // Requirements are checked first (CHFIRRequirements, at most kMaxFIRTaps taps). Not
+    // converging is reported in the result, not thrown; where no sound design exists the
+    // designer throws and holds no taps.
+    CHAD936XFIRResult CreateFIR(double rateHz, int firFactor,
+                                const CHAD936XFIRRequirements& requirements);
 
     // (8) The complete direction: rates and factors as in DisplayDigital, the PLL rate as shown
     // (Hz), the designed taps (when there are any) with a gain of -6 dB, the cutoff; computed

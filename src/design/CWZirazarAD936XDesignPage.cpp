@@ -304,7 +304,7 @@ void CWZirazarAD936XDesignPage::OnDisplayAnalogButton() {
 void CWZirazarAD936XDesignPage::OnSuggestFIRButton() {
     Guarded("OnSuggestFIRButton", [&] {
         const CHAD936XFIRSuggestion suggestion = CHAD936XChainDesign::SuggestFIR(
-            Rate(), CHNumberText::ParseInteger(m_maxTaps->text().toStdString()));
+            Rate(), Factors().fir, CHNumberText::ParseInteger(m_maxTaps->text().toStdString()));
         if (suggestion.numCoeffs) m_taps->setText(QString::number(*suggestion.numCoeffs));
         m_pass->ShowInSuitableUnit(suggestion.passFreqHz, Field::kBandEdgeDecimals);
         m_stop->ShowInSuitableUnit(suggestion.stopFreqHz, Field::kBandEdgeDecimals);
@@ -324,7 +324,11 @@ void CWZirazarAD936XDesignPage::OnCreateFIRButton() {
         const CHAD936XFIRResult result = m_design.CreateFIR(rate, Factors().fir, requirements);
         if (!result.converged)
             m_prompts.ShowMessage(
-                this, QString("Design failed to converge in %1 iterations.").arg(result.iterations),
+                this,
+                QString("Design failed to converge in %1 iterations.").arg(result.iterations) +
+                    (result.deliveryNote.empty()
+                         ? QString()
+                         : "\n" + QString::fromStdString(result.deliveryNote)),
                 "Design Failed", CWUserPrompts::Icon::Information);
         if (result.hasResponse) {
             const CHCArrayFD* response = m_design.GetFIRDesigner().GetResponse();

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -91,7 +94,8 @@ TEST_F(DesignCommand, StageOptionsReplaceTheSuggestion) {
     EXPECT_EQ(Design("--tx-rate 400M").err.at(0),
               "zirazar-cli design: --tx-rate 400M: Unable to suggest a digital configuration.");
     EXPECT_EQ(Design("--rx-taps 0").err.at(0),
-              "zirazar-cli design: --rx-taps 0: Invalid filter length.");
+              "zirazar-cli design: --rx-taps 0: Invalid number of taps: 0. A filter needs at least "
+              "2 taps.");
 
     EXPECT_EQ(Design("--tx-hb3 4").exitStatus, 2);
     EXPECT_EQ(Design("--rx-fir 3").exitStatus, 2);
@@ -114,6 +118,40 @@ TEST_F(DesignCommand, GivenCutoffAndBandEdgesAreUsed) {
     for (int i = 0; i < 6; ++i)
         std::getline(in, line);
     EXPECT_EQ(line, "BWTX 10000000");
+}
+
+// Gain (dB, relative to 0 Hz) of the taps at frequency f (cycles per sample).
+double GainDb(const std::vector<double>& taps, double f) {
+    std::complex<double> sum = 0.0;
+    double dc = 0.0;
+    for (std::size_t n = 0; n < taps.size(); ++n) {
+        sum += taps[n] * std::polar(1.0, -2.0 * M_PI * f * static_cast<double>(n));
+        dc += taps[n];
+    }
+    return 20.0 * std::log10(std::abs(sum) / dc);
+}
+
+TEST_F(DesignCommand, TheChipsMaximumTapsGiveAFileThatMeetsTheRequirements) {
+    // 128 taps at the defaults: the exchange does not converge; the delivered design is sound.
+    const CliRun run = Design("--tx-taps 128 --rx-taps 128 -o out.ftr");
+    ASSERT_EQ(run.exitStatus, 0) << (run.err.empty() ? "" : run.err[0]);
+    std::ifstream in(folder / "out.ftr");
+    std::vector<double> tx, rx;
+    for (std::string line; std::getline(in, line);) {
+        int t = 0, r = 0;
+        if (std::sscanf(line.c_str(), "%d,%d", &t, &r) == 2) {
+            tx.push_back(t);
+            rx.push_back(r);
+        }
+    }
+    ASSERT_EQ(tx.size(), 128u);
+    // FIR rate 80 MHz: passband 0 ... 16 MHz within +/-0.01 dB, stopband from 24 MHz 74 dB down.
+    for (const auto* taps : {&tx, &rx}) {
+        for (double f = 0.0; f <= 0.2; f += 0.2 / 200)
+            EXPECT_LT(std::fabs(GainDb(*taps, f)), 0.01) << f;
+        for (double f = 0.3; f <= 0.5; f += 0.2 / 200)
+            EXPECT_LT(GainDb(*taps, f), -74.0) << f;
+    }
 }
 
 } // namespace

@@ -71,8 +71,12 @@ TEST_F(LowpassCommand, EstimatesThenDesignsWithTheEstimate) {
 TEST_F(LowpassCommand, ReportsANonConvergingDesign) {
     const CliRun run = RunCliIn(m_folder, "lowpass --rate 80M --pass 16M --stop 24M --taps 128");
     ASSERT_EQ(run.exitStatus, 0);
-    ASSERT_EQ(run.out.size(), 4u);
+    ASSERT_EQ(run.out.size(), 5u);
     EXPECT_EQ(run.out[1], "Converged: no (25 iterations)");
+    // The delivered taps are the padded smaller design, and the figures are theirs.
+    EXPECT_EQ(run.out[2], "The exchange did not converge with 128 taps; delivered the 114-tap "
+                          "design padded with 7 zero taps on each side.");
+    EXPECT_EQ(run.out[4], "Stopband attenuation: -100.14 dB");
 }
 
 TEST_F(LowpassCommand, WritesCoefficientFilesInEveryFormatByNameOrNumber) {
@@ -123,7 +127,27 @@ TEST_F(LowpassCommand, ReportsErrorsAndCallingMistakes) {
         {"lowpass --pass 30M",
          "zirazar-cli lowpass: --pass 30M: Invalid pass band frequency. Maximum allowed value is "
          "sample_rate / 2."},
-        {"lowpass --taps 0", "zirazar-cli lowpass: --taps 0: Invalid filter length."},
+        {"lowpass --taps 1",
+         "zirazar-cli lowpass: --taps 1: Invalid number of taps: 1. A filter needs at least 2 "
+         "taps."},
+        {"lowpass --taps 2000",
+         "zirazar-cli lowpass: --taps 2000: Invalid number of taps: 2000. At most 1024 taps can "
+         "be designed here."},
+        {"lowpass --ripple 0",
+         "zirazar-cli lowpass: --ripple 0: Invalid passband ripple: 0 dB. It must be above 0 dB "
+         "and at most 300 dB."},
+        {"lowpass --atten 1e9",
+         "zirazar-cli lowpass: --atten 1e9: Invalid stopband attenuation: 1000000000 dB. It must "
+         "be above 0 dB and at most 300 dB."},
+        {"lowpass --pass 0",
+         "zirazar-cli lowpass: --pass 0: Invalid pass band frequency: 0 Hz. It must be above 0 "
+         "Hz."},
+        {"lowpass --stop 20M",
+         "zirazar-cli lowpass: --stop 20M: Invalid stop band frequency: 20000000 Hz. It must be "
+         "below half the sample rate (20000000 Hz), or there is no stop band."},
+        {"lowpass --estimate --stop 8.21M -o taps.txt",
+         "zirazar-cli lowpass: --stop 8.21M: The estimated number of taps, 14643, is above the "
+         "maximum of 1024. Widen the transition band or relax the ripple or attenuation."},
         {"lowpass --rate 20M --stop 4M --estimate",
          "zirazar-cli lowpass: --rate 20M --stop 4M: Invalid frequencies, pass band must be less "
          "than stop band."},

@@ -77,11 +77,13 @@ TEST_F(StdFirCommand, ReportsErrorsAndCallingMistakes) {
     CliRun run = RunCliIn(m_folder, "stdfir --rate 0");
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err, std::vector<std::string>{
-                           "zirazar-cli stdfir: --rate 0: Invalid start and stop frequencies."});
+                           "zirazar-cli stdfir: --rate 0: Invalid sample rate: 0 Hz. It must be "
+                           "positive and finite."});
     run = RunCliIn(m_folder, "stdfir --taps 0");
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err, std::vector<std::string>{
-                           "zirazar-cli stdfir: --taps 0: Invalid number of filter coefficients."});
+                           "zirazar-cli stdfir: --taps 0: Invalid number of taps: 0. A filter "
+                           "needs at least 2 taps."});
     for (const char* mistake : {"stdfir --type sinc", "stdfir --rolloff x", "stdfir file"}) {
         run = RunCliIn(m_folder, mistake);
         EXPECT_EQ(run.exitStatus, 2) << mistake;

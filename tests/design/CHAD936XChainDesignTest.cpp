@@ -161,12 +161,65 @@ TEST(CHAD936XChainDesign, DisplayAnalogBuildsTheAnalogPartOnly) {
 }
 
 TEST(CHAD936XChainDesign, SuggestFIRCapsTheTapsAt64) {
-    const CHAD936XFIRSuggestion suggestion = CHAD936XChainDesign::SuggestFIR(40e6, 128);
+    const CHAD936XFIRSuggestion suggestion = CHAD936XChainDesign::SuggestFIR(40e6, 2, 128);
     EXPECT_EQ(suggestion.numCoeffs, 64);
     EXPECT_EQ(suggestion.passFreqHz, 16e6);
     EXPECT_EQ(suggestion.stopFreqHz, 24e6);
-    EXPECT_EQ(CHAD936XChainDesign::SuggestFIR(40e6, 48).numCoeffs, 48);
-    EXPECT_FALSE(CHAD936XChainDesign::SuggestFIR(40e6, std::nullopt).numCoeffs);
+    EXPECT_EQ(CHAD936XChainDesign::SuggestFIR(40e6, 4, 48).numCoeffs, 48);
+    EXPECT_FALSE(CHAD936XChainDesign::SuggestFIR(40e6, 2, std::nullopt).numCoeffs);
+}
+
+TEST(CHAD936XChainDesign, SuggestedEdgesAreDesignableAtEveryFIRFactor) {
+    // At ratio 1 the FIR runs at the baseband rate: 0.6 x 40 MHz would lie above its 20 MHz.
+    for (const int factor : {0, 1, 2, 4}) {
+        SCOPED_TRACE(factor);
+        const CHAD936XFIRSuggestion s = CHAD936XChainDesign::SuggestFIR(40e6, factor, 64);
+        EXPECT_LT(s.stopFreqHz, StageFactor(factor) * 40e6 / 2);
+        CHAD936XChainDesign page(Direction::Receive);
+        const CHAD936XFIRResult result =
+            page.CreateFIR(40e6, factor, {s.passFreqHz, 0.01, s.stopFreqHz, 74.0, 64});
+        EXPECT_TRUE(result.hasResponse);
+    }
+    EXPECT_EQ(CHAD936XChainDesign::SuggestFIR(40e6, 1, 64).stopFreqHz, 18e6);
+}
+
+TEST(CHAD936XChainDesign, CreateFIRChecksTheRequirementsFirst) {
+    const struct {
+        CHAD936XFIRRequirements requirements;
+        const char* message;
+    } cases[] = {
+        {{16e6, 0.01, 24e6, 74.0, 129},
+         "Invalid number of taps: 129. At most 128 taps can be designed here."},
+        {{16e6, 0.01, 24e6, 74.0, 1}, "Invalid number of taps: 1. A filter needs at least 2 taps."},
+        {{16e6, 0.0, 24e6, 74.0, 64},
+         "Invalid passband ripple: 0 dB. It must be above 0 dB and at most 300 dB."},
+        {{16e6, 0.01, 40e6, 74.0, 64},
+         "Invalid stop band frequency: 40000000 Hz. It must be below half the sample rate "
+         "(40000000 Hz), or there is no stop band."},
+    };
+    for (const auto& c : cases) {
+        CHAD936XChainDesign page(Direction::Transmit);
+        try {
+            page.CreateFIR(40e6, 2, c.requirements);
+            ADD_FAILURE() << c.message;
+        } catch (const CHError& e) {
+            EXPECT_EQ(e.GetMessage(), c.message);
+        }
+        EXPECT_EQ(page.GetFIRDesigner().GetIntCoeffs(), nullptr);
+    }
+}
+
+TEST(CHAD936XChainDesign, ARecoveredDesignCarriesItsNote) {
+    // 128 taps at the defaults: the exchange fails, a smaller sound design is padded.
+    CHAD936XChainDesign page(Direction::Transmit);
+    CHAD936XFIRRequirements requirements;
+    requirements.numCoeffs = 128;
+    const CHAD936XFIRResult result = page.CreateFIR(40e6, 2, requirements);
+    EXPECT_FALSE(result.converged);
+    EXPECT_FALSE(result.deliveryNote.empty());
+    EXPECT_LT(result.designedNumTaps, 128);
+    EXPECT_EQ(page.GetFIRDesigner().GetNumTaps(), 128);
+    EXPECT_LT(result.achievedAttenuationDb, -74.0);
 }
 
 TEST(CHAD936XChainDesign, CreateFIRDesignsAtTheFIRRate) {
