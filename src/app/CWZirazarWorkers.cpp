@@ -1,9 +1,10 @@
 #include "app/CWZirazarWorkers.h"
 
 #include "analysis/CWZirazarAnalysisSessionThread.h"
-#include "app/CWPlaceholderWindowThread.h"
 #include "app/CWWorkerView.h"
 #include "config_window/CWZirazarConfigWndwThread.h"
+#include "plot/CWZirazarPlotThread.h"
+#include "plot/CWZirazarPlotView.h"
 
 namespace {
 
@@ -11,32 +12,13 @@ constexpr CWZirazarWindowIds kPlotIds{3, 5, 6, 7, 9};
 constexpr CWZirazarWindowIds kFIRIds{2, 3, 4, 7, 9};
 constexpr CWZirazarWindowIds kConfigIds{5, 6, 7, 33, 34};
 
-// Until the plot windows and the analysis session exist, placeholders answer for them.
-CWPlaceholderWindowThread::Ids PlotIds(const char* className, const char* title,
-                                       const char* section, const CWZirazarWindowIds& ids) {
-    return {className,        title,        section,      ids.visibilityId, ids.placeId,
-            ids.clientAreaId, ids.showKind, ids.clearKind};
-}
-
-const CHRect kPlotRect{0, 0, 400, 300};
-
 } // namespace
 
 CWZirazarWorkers::CWZirazarWorkers(CWWindowHub& hub) : m_hub(hub) {
-    m_threads[WorkerAnalog] = std::make_unique<CWPlaceholderWindowThread>(
-        hub,
-        PlotIds("CWZirazarPlotAnalogThread", "Analog Filter Response", "PlotAnalog:", kPlotIds),
-        kPlotRect);
-    m_threads[WorkerDigital] = std::make_unique<CWPlaceholderWindowThread>(
-        hub,
-        PlotIds("CWZirazarPlotDigitalThread", "Digital Filter Response", "PlotDigital:", kPlotIds),
-        kPlotRect);
-    m_threads[WorkerTotal] = std::make_unique<CWPlaceholderWindowThread>(
-        hub, PlotIds("CWZirazarPlotTotalThread", "Total Filter Response", "PlotTotal:", kPlotIds),
-        kPlotRect);
-    m_threads[WorkerFIR] = std::make_unique<CWPlaceholderWindowThread>(
-        hub, PlotIds("CWZirazarPlotFIRThread", "FIR Filter Response", "PlotFIR:", kFIRIds),
-        kPlotRect);
+    m_threads[WorkerAnalog] = std::make_unique<CWZirazarPlotAnalogThread>(hub);
+    m_threads[WorkerDigital] = std::make_unique<CWZirazarPlotDigitalThread>(hub);
+    m_threads[WorkerTotal] = std::make_unique<CWZirazarPlotTotalThread>(hub);
+    m_threads[WorkerFIR] = std::make_unique<CWZirazarPlotFIRThread>(hub);
     m_threads[WorkerConfig] = std::make_unique<CWZirazarConfigWndwThread>(hub);
     // The session sends its results to the windows, so it is made after them (it still starts
     // first).
@@ -64,6 +46,13 @@ const CWZirazarWindowIds& CWZirazarWorkers::WindowIds(int worker) {
 }
 
 CWWorkerView* CWZirazarWorkers::MakeView(int worker, QMdiArea& area) {
-    // A window with its own view class makes it here.
-    return new CWWorkerView(m_hub, *m_threads[worker], area);
+    switch (worker) {
+    case WorkerAnalog:
+    case WorkerDigital:
+    case WorkerTotal:
+    case WorkerFIR:
+        return new CWZirazarPlotView(m_hub, *m_threads[worker], area);
+    default:
+        return new CWWorkerView(m_hub, *m_threads[worker], area);
+    }
 }
