@@ -19,7 +19,8 @@ void DesignWithSuggestions(CHAD936XChainDesign& page, double rateHz) {
     const CHAD936XDigitalSummary digital = page.DisplayDigital(rateHz, factors);
     const double cutoffHz =
         CHAD936XChainDesign::SuggestAnalog(page.GetDirection(), rateHz, digital.converterRateHz);
-    const CHAD936XFIRSuggestion fir = CHAD936XChainDesign::SuggestFIR(rateHz, digital.maxFIRTaps);
+    const CHAD936XFIRSuggestion fir =
+        CHAD936XChainDesign::SuggestFIR(rateHz, factors.fir, digital.maxFIRTaps);
     CHAD936XFIRRequirements requirements;
     requirements.passFreqHz = fir.passFreqHz;
     requirements.stopFreqHz = fir.stopFreqHz;
