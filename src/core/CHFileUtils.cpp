@@ -2,6 +2,7 @@
 
 #include "core/CHError.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,53 @@ ReplaceResult ReplaceFileContents(const std::string& path, std::string_view cont
         return {ReplaceResult::kWriteFailed};
     }
     return {};
+}
+
+BoundedRead ReadBoundedFile(const std::string& path, std::uint64_t maxBytes) {
+    BoundedRead result;
+    // Non-blocking, so that opening a FIFO without a writer does not wait.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        result.status = BoundedRead::kOpenFailed;
+        result.systemError = errno;
+        return result;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        result.status = BoundedRead::kNotRegular;
+        result.isDirectory = S_ISDIR(status.st_mode);
+    } else if (static_cast<std::uint64_t>(status.st_size) > maxBytes) {
+        result.status = BoundedRead::kTooLarge;
+        result.size = static_cast<std::uint64_t>(status.st_size);
+    } else {
+        result.size = static_cast<std::uint64_t>(status.st_size);
+        // One byte more than the size tells a file that grew while it was read.
+        result.content.resize(static_cast<std::size_t>(result.size) + 1);
+        std::size_t filled = 0;
+        while (filled < result.content.size()) {
+            const ssize_t got =
+                ::read(fd, result.content.data() + filled, result.content.size() - filled);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                result.status = BoundedRead::kReadFailed;
+                result.systemError = errno;
+                break;
+            }
+            if (got == 0) break;
+            filled += static_cast<std::size_t>(got);
+        }
+        if (result.status == BoundedRead::kDone && filled > maxBytes) {
+            result.status = BoundedRead::kTooLarge;
+            result.size = filled;
+        }
+        result.content.resize(result.status == BoundedRead::kDone ? filled : 0);
+    }
+    ::close(fd);
+    return result;
+}
+
+std::string SystemReason(int errorNumber) {
+    return std::strerror(errorNumber);
 }
 
 } // namespace CHFileUtils

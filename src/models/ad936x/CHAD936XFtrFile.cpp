@@ -9,8 +9,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
 #include <type_traits>
 
 namespace {
@@ -64,6 +62,8 @@ public:
         m_rest.remove_prefix(length);
         return length > 0;
     }
+
+    bool AtEnd() const { return m_rest.empty(); }
 
     bool SkipChar(char c) {
         if (m_rest.empty() || m_rest.front() != c) return false;
@@ -165,18 +165,41 @@ BandwidthLine ReadBandwidthLine(std::string_view text, std::string_view keyword,
     return bandwidth;
 }
 
+// Line number (from 1) of the byte at offset.
+int LineOf(std::string_view text, std::size_t offset) {
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
 // Every line from start that reads as "<int>,<int>" (blanks allowed before either number, the
-// comma right after the first) gives one pair; each value keeps its low 16 bits.
+// comma right after the first) gives one pair; a line that holds only "<int>" gives the same tap
+// for both directions, as the chip's driver reads it. Each value keeps its low 16 bits. Other
+// lines are skipped; a text that mixes one- and two-value lines is refused.
 void ReadTapPairs(std::string_view text, std::size_t start, std::vector<std::int16_t>& txTaps,
                   std::vector<std::int16_t>& rxTaps) {
+    std::optional<bool> pairs;
     ForEachLine(text, start, [&](std::string_view line, std::size_t) {
         LineCursor cursor(line);
         int tx = 0;
         int rx = 0;
-        if (cursor.ReadInteger(tx) && cursor.SkipChar(',') && cursor.ReadInteger(rx)) {
-            txTaps.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(tx)));
-            rxTaps.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(rx)));
+        if (!cursor.ReadInteger(tx)) return false;
+        bool pair = false;
+        if (cursor.SkipChar(',') && cursor.ReadInteger(rx)) {
+            pair = true;
+        } else {
+            LineCursor rest(line);
+            rest.ReadInteger(tx);
+            rest.SkipSpace();
+            if (!rest.AtEnd()) return false;
+            rx = tx;
         }
+        if (pairs && *pairs != pair)
+            throw CHError(
+                "The ftr file mixes tap lines of one and of two values (line " +
+                std::to_string(LineOf(text, static_cast<std::size_t>(line.data() - text.data()))) +
+                ").");
+        pairs = pair;
+        txTaps.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(tx)));
+        rxTaps.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(rx)));
         return false;
     });
 }
@@ -241,32 +264,44 @@ CHAD936XBBConfig& CHAD936XFtrFile::OwnedConfig() {
 }
 
 std::string_view CHAD936XFtrFile::LoadedText() const {
-    // The text ends at its first zero byte, as a C string would.
-    return std::string_view(m_text.data(), ::strnlen(m_text.data(), m_textLength));
+    return std::string_view(m_text.data(), m_textLength);
+}
+
+void CHAD936XFtrFile::LoadText(std::string_view text) {
+    std::vector<char>().swap(m_text);
+    m_textLength = 0;
+    std::vector<char> loaded(text.size() + 1, '\0');
+    std::copy(text.begin(), text.end(), loaded.begin());
+    m_text = std::move(loaded);
+    m_textLength = text.size();
 }
 
 void CHAD936XFtrFile::ReadFile() {
     CHCallGuard("CHAD936XFtrFile::ReadFile", [&] {
-        const char* path = m_fileName ? m_fileName->c_str() : "";
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
-        struct stat status {};
+        const std::string path = m_fileName.value_or(std::string());
+        const CHFileUtils::BoundedRead read = CHFileUtils::ReadBoundedFile(path, kMaxFileBytes);
+        using Read = CHFileUtils::BoundedRead;
         // A folder opens on Linux but is no file to read.
-        if (!file || ::fstat(::fileno(file.get()), &status) != 0 || S_ISDIR(status.st_mode))
+        if (read.status == Read::kOpenFailed ||
+            (read.status == Read::kNotRegular && read.isDirectory))
             throw CHError(QuotedNameMessage("Error opening ftr file", m_fileName));
-        if (::fseeko(file.get(), 0, SEEK_END) != 0) throw CHError("Error reading from ftr file.");
-        const off_t size = ::ftello(file.get());
-        if (size < 0 || ::fseeko(file.get(), 0, SEEK_SET) != 0)
-            throw CHError("Error reading from ftr file.");
-        if (size == 0) throw CHError("Empty ftr file.");
+        if (read.status == Read::kNotRegular)
+            throw CHError("The ftr file \"" + path +
+                          "\" is not a regular file (a device, FIFO or socket); it is not read.");
+        if (read.status == Read::kTooLarge)
+            throw CHError("The ftr file \"" + path +
+                          "\" is too large: " + std::to_string(read.size) + " bytes, at most " +
+                          std::to_string(kMaxFileBytes) + " are read.");
+        if (!read) throw CHError("Error reading from ftr file.");
+        if (read.content.empty()) throw CHError("Empty ftr file.");
+        LoadText(read.content);
+    });
+}
 
-        std::vector<char>().swap(m_text);
-        m_textLength = 0;
-        const auto length = static_cast<std::size_t>(size);
-        std::vector<char> text(length + 1, '\0');
-        if (std::fread(text.data(), 1, length, file.get()) != length)
-            throw CHError("Error reading from ftr file.");
-        m_text = std::move(text);
-        m_textLength = length;
+void CHAD936XFtrFile::ParseText(std::string_view text) {
+    CHCallGuard("CHAD936XFtrFile::ParseText", [&] {
+        LoadText(text);
+        ParseFile();
     });
 }
 
@@ -276,7 +311,10 @@ void CHAD936XFtrFile::ParseFile() {
         CHAD936XBBConfig& config = OwnedConfig();
         config.Reset();
         const std::string_view text = LoadedText();
-        if (text.empty()) return;
+        // A zero byte would end the text for a C reader; a file that holds one is damaged.
+        if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos)
+            throw CHError("The ftr file holds a zero byte in line " +
+                          std::to_string(LineOf(text, zero)) + "; it is not a text file.");
 
         const FirLine tx =
             ReadFirLine(text, "TX", "Error finding Tx FIR configuration in ftr file.");
@@ -302,6 +340,10 @@ void CHAD936XFtrFile::ParseFile() {
         config.SetTxFIRTaps(txTaps.data(), tapCount);
         config.SetRxFIRTaps(rxTaps.data(), tapCount);
 
+        const auto isZero = [](std::uint32_t rateHz) { return rateHz == 0; };
+        if (std::all_of(rtx.ratesHz.begin(), rtx.ratesHz.end(), isZero) &&
+            std::all_of(rrx.ratesHz.begin(), rrx.ratesHz.end(), isZero))
+            throw CHError("The sample rates of the ftr file (RTX and RRX lines) are all zero.");
         if (rtx.ratesHz[0] != rrx.ratesHz[0])
             throw CHError("The Tx and Rx baseband PLL rates are not the same.");
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/CHFileUtils.h"
 #include "models/ad936x/CHAD936XBBConfig.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,8 +15,9 @@
 //   TX 3 GAIN <gain> INT <factor>        RX 3 GAIN <gain> DEC <factor>
 //   RTX <pll> <dac> <t2> <t1> <tf> <input>   RRX <pll> <adc> <r2> <r1> <rf> <output>
 //   BWTX <Hz>   BWRX <Hz>                (both optional when reading)
-// followed by one "<tx tap>,<rx tap>" line per tap. Reading: SetFileName, ReadFile, ParseFile,
-// GetConfig. Writing: SetFileName, SetFileComment, SetConfig, WriteToFile.
+// followed by one "<tx tap>,<rx tap>" line per tap (or "<tap>" lines: the same tap both ways).
+// Reading: SetFileName, ReadFile, ParseFile, GetConfig. Writing: SetFileName, SetFileComment,
+// SetConfig, WriteToFile.
 class CHAD936XFtrFile {
 public:
     CHAD936XFtrFile() = default;
@@ -28,11 +31,18 @@ public:
     // Creates or resets the owned configuration, then copies config into it when not null.
     void SetConfig(const CHAD936XBBConfig* config);
 
-    // Loads the whole named file into memory.
+    // The largest file ReadFile takes (bytes).
+    static constexpr std::uint64_t kMaxFileBytes = CHFileUtils::kMaxInputFileBytes;
+
+    // Loads the whole named file into memory: a regular file of at most kMaxFileBytes.
     void ReadFile();
     // Turns the loaded text into the owned configuration and checks its rate chain. On failure
-    // the configuration keeps what was stored so far, with every validity flag false.
+    // the configuration keeps what was stored so far, with every validity flag false. A zero
+    // byte in the text, tap lines that mix one value (the same tap for both directions) with
+    // two, and rates that are all zero are refused.
     void ParseFile();
+    // Loads text as if read from a file, then ParseFile: the in-memory entry of the reader.
+    void ParseText(std::string_view text);
     // Writes the owned configuration to the named file with "\n" line ends, through a temporary
     // file that replaces the target only when complete.
     void WriteToFile() const;
@@ -41,8 +51,9 @@ public:
     const CHAD936XBBConfig* GetConfig() const { return m_config.get(); }
 
 private:
-    // The loaded text up to its first zero byte.
+    // The loaded text.
     std::string_view LoadedText() const;
+    void LoadText(std::string_view text);
     CHAD936XBBConfig& OwnedConfig();
 
     std::vector<char> m_text; // loaded bytes and a terminating zero; empty when nothing loaded

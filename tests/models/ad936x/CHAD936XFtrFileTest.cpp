@@ -292,16 +292,47 @@ TEST_F(FtrFileTest, CarriageReturnLineEndsReadTheSame) {
     EXPECT_EQ(RxTaps(c), (std::vector<std::int16_t>{-9, 30}));
 }
 
-TEST_F(FtrFileTest, TextEndsAtItsFirstZeroByte) {
-    // A zero byte first: nothing to parse, the configuration stays reset.
-    const CHAD936XBBConfig& empty = Parsed(std::string("\0TX 3 GAIN 0 INT 2\n", 19));
-    EXPECT_EQ(empty.BBPLLRate, 0u);
-    EXPECT_FALSE(empty.TxValid);
+TEST_F(FtrFileTest, DamagedTextAndOneValueTapLines) {
     const FtrLines lines;
-    const CHAD936XBBConfig& cut =
-        Parsed(lines.Text().substr(0, lines.Text().size() - lines.taps.size()) +
-               std::string("\0", 1) + lines.taps);
-    EXPECT_EQ(cut.TxFIRTapCount, 0);
+    const std::string header = lines.Text().substr(0, lines.Text().size() - lines.taps.size());
+    const struct {
+        std::string text;
+        const char* error; // empty: parses
+    } cases[] = {
+        // A zero byte would cut the text short; the file is refused, naming the line.
+        {std::string("\0TX 3 GAIN 0 INT 2\n", 19),
+         "The ftr file holds a zero byte in line 1; it is not a text file."},
+        {header + std::string("1,\0", 3) + lines.taps,
+         "The ftr file holds a zero byte in line 8; it is not a text file."},
+        // One value a line: the same tap both ways, as the chip's driver reads it.
+        {header + "-9\n30 \n", ""},
+        {header + "-9\n30,31\n", "The ftr file mixes tap lines of one and of two values (line 9)."},
+        {"TX 3 GAIN 0 INT 1\nRX 3 GAIN 0 DEC 1\nRTX 0 0 0 0 0 0\nRRX 0 0 0 0 0 0\n",
+         "The sample rates of the ftr file (RTX and RRX lines) are all zero."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseError(c.text), c.error) << c.text;
+        if (*c.error) continue;
+        const CHAD936XBBConfig& config = *m_file->GetConfig();
+        EXPECT_EQ(RxTaps(config), (std::vector<std::int16_t>{-9, 30}));
+        EXPECT_EQ(config.TxFIRTapCount, 2);
+        EXPECT_EQ(config.GetTxFIRTaps()[1], 30);
+    }
+}
+
+TEST_F(FtrFileTest, InMemoryTextParsesLikeAFile) {
+    CHAD936XFtrFile memory;
+    memory.ParseText(FtrLines{}.Text());
+    const CHAD936XBBConfig& fromFile = Parsed(FtrLines{}.Text());
+    ASSERT_NE(memory.GetConfig(), nullptr);
+    EXPECT_EQ(memory.GetConfig()->RxBandwidth, fromFile.RxBandwidth);
+    EXPECT_EQ(RxTaps(*memory.GetConfig()), RxTaps(fromFile));
+    try {
+        memory.ParseText("RX");
+        ADD_FAILURE();
+    } catch (const CHError& e) {
+        EXPECT_EQ(e.GetCallStack(), "CHAD936XFtrFile::ParseFile\nCHAD936XFtrFile::ParseText\n");
+    }
 }
 
 TEST_F(FtrFileTest, ReadAndNameErrors) {
@@ -617,15 +648,19 @@ TEST_F(FtrFileTest, AnyBytesEndInAConfigurationOrAnError) {
         "The Rx rf & r1 sample rates are inconsistent.",
         "The Rx r1 & r2 sample rates are inconsistent.",
         "The Rx t2 & ADC sample rates are inconsistent.",
+        "The sample rates of the ftr file (RTX and RRX lines) are all zero.",
+    };
+    // Messages that name a line.
+    const auto isLineMessage = [](const std::string& error) {
+        return error.rfind("The ftr file holds a zero byte in line ", 0) == 0 ||
+               error.rfind("The ftr file mixes tap lines of one and of two values (line ", 0) == 0;
     };
     const auto parseSurvives = [&](const std::string& bytes) {
         const std::string error = ParseError(bytes);
         if (error.empty()) {
-            // Either a full parse or a text that starts with a zero byte.
-            const CHAD936XBBConfig& c = *m_file->GetConfig();
-            EXPECT_TRUE(c.TxValid || (c.BBPLLRate == 0 && bytes.front() == '\0'));
+            EXPECT_TRUE(m_file->GetConfig()->TxValid);
         } else {
-            EXPECT_TRUE(parseMessages.count(error)) << error;
+            EXPECT_TRUE(parseMessages.count(error) || isLineMessage(error)) << error;
         }
     };
     const std::string valid = FtrLines{}.Text();
