@@ -3,6 +3,7 @@
 #include "core/CHFileUtils.h"
 #include "core/CHNumberText.h"
 #include "models/ad936x/CHAD936XLimits.h"
+#include "models/ad936x/CHAD936XLoadingRules.h"
 
 #include <algorithm>
 #include <array>
@@ -53,11 +54,6 @@ bool IsOutside(double valueHz, RangeHz range) {
     return !CHAD936XLimits::WithinLimits(valueHz, range);
 }
 
-// The cutoff times each section's scale must lie within the section's corner range.
-bool IsOutside(double cutoffHz, const AnalogSection& section) {
-    return IsOutside(section.scale * cutoffHz, section.cornerRange);
-}
-
 CHBBConfigTextLine RateLine(int line, const char* label, std::uint32_t rateHz, const char* unit,
                             RangeHz limits) {
     return {line, CHBBConfigText::kRateX,
@@ -67,14 +63,14 @@ CHBBConfigTextLine RateLine(int line, const char* label, std::uint32_t rateHz, c
 
 CHBBConfigTextLine CutoffLine(int line, const char* label, std::uint32_t bandwidthHz,
                               const AnalogSection& thirdOrder, const AnalogSection& firstOrder) {
-    const double cutoffHz = bandwidthHz / 2.0;
+    const double cutoffHz = CHAD936XLimits::CutoffOfBandwidth(bandwidthHz);
     return {line, CHBBConfigText::kRateX,
             std::string(label) + " = " + CHNumberText::Fixed(cutoffHz / 1e6, 6) + " MHz",
-            IsOutside(cutoffHz, thirdOrder) || IsOutside(cutoffHz, firstOrder)};
+            !CHAD936XLimits::CutoffWithinLimits(cutoffHz, thirdOrder, firstOrder)};
 }
 
-CHBBConfigTextLine StageLine(int line, std::string text) {
-    return {line, CHBBConfigText::kStageX, std::move(text), false};
+CHBBConfigTextLine StageLine(int line, std::string text, bool warning = false) {
+    return {line, CHBBConfigText::kStageX, std::move(text), warning};
 }
 
 } // namespace
@@ -84,7 +80,8 @@ std::vector<CHBBConfigTextLine> CHBBConfigText::AD936XLines(const CHAD936XBBConf
     return {
         RateLine(0, "Baseband PLL", c.BBPLLRate, "MHz", L::kBBPLL),
         RateLine(2, "Tx input", c.TxInputRate, "Msps", L::kBasebandRate),
-        StageLine(3, StageText(kTxFIR, c.TxFIRFactor, c.TxFIRTapCount)),
+        StageLine(3, StageText(kTxFIR, c.TxFIRFactor, c.TxFIRTapCount),
+                  CHAD936XLoadingRules::FIRBreaksRules(c, true)),
         StageLine(4, StageText(kTxHB1, c.TxHB1Factor)),
         StageLine(5, StageText(kTxHB2, c.TxHB2Factor)),
         StageLine(6, StageText(kTxHB3, c.TxHB3Factor)),
@@ -95,7 +92,8 @@ std::vector<CHBBConfigTextLine> CHBBConfigText::AD936XLines(const CHAD936XBBConf
         StageLine(12, StageText(kRxHB3, c.RxHB3Factor)),
         StageLine(13, StageText(kRxHB2, c.RxHB2Factor)),
         StageLine(14, StageText(kRxHB1, c.RxHB1Factor)),
-        StageLine(15, StageText(kRxFIR, c.RxFIRFactor, c.RxFIRTapCount)),
+        StageLine(15, StageText(kRxFIR, c.RxFIRFactor, c.RxFIRTapCount),
+                  CHAD936XLoadingRules::FIRBreaksRules(c, false)),
         RateLine(16, "Rx output", c.RxOutputRate, "Msps", L::kBasebandRate),
     };
 }

@@ -20,7 +20,9 @@ namespace CHAD936XDesignCheck {
 // null or not complete (its last display was not Display Total), and the receiver's
 // counterpart for rx. Otherwise checks, in order and stopping at the first failure, the analog
 // bandwidths, the converter rates, their ratio, the PLL rates, the by-3 stages and the tap
-// counts (rates within 1 Hz of a limit pass).
+// counts (rates within 1 Hz of a limit pass); then the chip's loading rules for the merged file
+// (no bypassed FIR, CHAD936XLoadingRules for taps and gains) and the limits the configuration
+// lines mark out of range (PLL and baseband rates, analog cutoffs).
 CHAD936XVerification Verify(const CHAD936XBBConfig* tx, const CHAD936XBBConfig* rx);
 
 } // namespace CHAD936XDesignCheck

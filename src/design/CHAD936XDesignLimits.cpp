@@ -1,5 +1,7 @@
 #include "design/CHAD936XDesignLimits.h"
 
+#include "models/ad936x/CHAD936XLoadingRules.h"
+
 #include <algorithm>
 
 namespace CHAD936XDesignLimits {
@@ -14,11 +16,13 @@ int ConverterRateColor(CHAD936XDirection direction, std::uint32_t converterRateH
 
 int MaxFIRTaps(CHAD936XDirection direction, int firFactor, std::uint32_t converterRateHz,
                std::uint32_t basebandRateHz) {
-    if (basebandRateHz == 0) return 0;
-    const std::uint32_t ratio = converterRateHz / basebandRateHz;
-    const int cap =
-        direction == CHAD936XDirection::Transmit && (firFactor == 0 || firFactor == 1) ? 64 : 128;
-    return static_cast<int>(std::min<std::uint64_t>(16ull * ratio, cap));
+    const bool transmit = direction == CHAD936XDirection::Transmit;
+    // The transmitter page does not know the ADC rate: it takes twice the DAC rate, the pairing
+    // the pages suggest, where the ADC can run that fast, else the DAC rate itself.
+    std::uint32_t adcRateHz = converterRateHz;
+    if (transmit && CHAD936XLimits::WithinLimits(2.0 * converterRateHz, CHAD936XLimits::kADC))
+        adcRateHz = 2 * converterRateHz;
+    return CHAD936XLoadingRules::MaxTaps(transmit, firFactor, adcRateHz, basebandRateHz);
 }
 
 std::optional<std::uint32_t> FindBBPLLRate(std::uint32_t converterRateHz) {

@@ -22,8 +22,9 @@ CHAD936XLimits::RangeHz ConverterRange(CHAD936XDirection direction);
 // kBlack when the converter rate is within ConverterRange, else kRed.
 int ConverterRateColor(CHAD936XDirection direction, std::uint32_t converterRateHz);
 
-// 16 taps per converter sample of each baseband sample, at most 128; a transmit FIR that does
-// not interpolate (factor 0 or 1) at most 64. A baseband rate of 0 allows none.
+// The most taps the chip loads for this direction (CHAD936XLoadingRules::MaxTaps): for the
+// receiver from the ADC rate; for the transmitter from an ADC at twice the DAC rate where the
+// ADC allows it, else at the DAC rate (the verification applies the rule to the real pair).
 int MaxFIRTaps(CHAD936XDirection direction, int firFactor, std::uint32_t converterRateHz,
                std::uint32_t basebandRateHz);
 

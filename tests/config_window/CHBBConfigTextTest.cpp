@@ -156,9 +156,45 @@ TEST(CHBBConfigText, LimitsAllowOneHertzOutside) {
     for (const Case& c : cases) {
         CHAD936XBBConfig config = Lte20Config();
         c.set(config);
-        for (const CHBBConfigTextLine& line : CHBBConfigText::AD936XLines(config))
-            EXPECT_EQ(line.warning, line.line == c.line && c.warning)
-                << c.what << ": " << line.text;
+        // The FIR lines follow the loading rules, which these rates move too (tested below).
+        for (const CHBBConfigTextLine& line : CHBBConfigText::AD936XLines(config)) {
+            if (line.line != 3 && line.line != 15) {
+                EXPECT_EQ(line.warning, line.line == c.line && c.warning)
+                    << c.what << ": " << line.text;
+            }
+        }
+    }
+}
+
+TEST(CHBBConfigText, FIRLinesWarnWhereTheChipWouldNotLoadTheTaps) {
+    struct Case {
+        const char* what;
+        std::function<void(CHAD936XBBConfig&)> set;
+        bool txWarning;
+        bool rxWarning;
+    };
+    const auto setTaps = [](int count) {
+        return [count](CHAD936XBBConfig& c) { c.TxFIRTapCount = c.RxFIRTapCount = count; };
+    };
+    const Case cases[] = {
+        {"LTE 20 as it is", [](CHAD936XBBConfig&) {}, false, false},
+        {"100 taps", setTaps(100), true, true},
+        {"200 taps", setTaps(200), true, true},
+        {"8 taps", setTaps(8), true, true},
+        // (491.52 / 2) / 61.44 x 16 = 64 taps at most.
+        {"fast baseband", [](CHAD936XBBConfig& c) { c.TxInputRate = c.RxOutputRate = 61440000; },
+         true, true},
+        {"Tx without interpolation", [](CHAD936XBBConfig& c) { c.TxFIRFactor = 1; }, true, false},
+        {"Tx gain -12", [](CHAD936XBBConfig& c) { c.TxFIRGain = -12; }, true, false},
+        {"Rx gain -12", [](CHAD936XBBConfig& c) { c.RxFIRGain = -12; }, false, false},
+        {"Rx gain 3", [](CHAD936XBBConfig& c) { c.RxFIRGain = 3; }, false, true},
+    };
+    for (const Case& c : cases) {
+        CHAD936XBBConfig config = Lte20Config();
+        c.set(config);
+        const auto lines = CHBBConfigText::AD936XLines(config);
+        EXPECT_EQ(FindLine(lines, 3)->warning, c.txWarning) << c.what;
+        EXPECT_EQ(FindLine(lines, 15)->warning, c.rxWarning) << c.what;
     }
 }
 

@@ -62,19 +62,22 @@ TEST(CHAD936XChainDesign, DisplayDigitalShowsRateLimitTapsAndPLL) {
         int maxTaps;
         std::uint32_t pllHz; // 0: no multiplier fits
     } cases[] = {
+        // The chip loads 16 x (ADC rate / 2) / baseband rate taps; the transmitter counts on an
+        // ADC at twice the DAC rate where the ADC can run that fast, else at the DAC rate.
         {Direction::Transmit, 40e6, {2, 2, 2, 0}, 320000000, 0, 128, 1280000000},
         {Direction::Transmit, 20e6, {1, 0, 0, 0}, 20000000, 3, 16, 1280000000},
-        {Direction::Transmit, 320e6 + 1, {1, 0, 0, 0}, 320000001, 0, 16, 1280000004},
-        {Direction::Transmit, 320e6 + 2, {0, 0, 0, 0}, 320000002, 3, 16, 1280000008},
+        {Direction::Transmit, 320e6 + 1, {1, 0, 0, 0}, 320000001, 0, 0, 1280000004},
+        {Direction::Transmit, 320e6 + 2, {0, 0, 0, 0}, 320000002, 3, 0, 1280000008},
         {Direction::Transmit, 25e6 - 1, {1, 0, 0, 0}, 24999999, 0, 16, 799999968},
-        {Direction::Transmit, 5e6, {1, 0, 0, 0}, 5000000, 3, 16, 0},
+        {Direction::Transmit, 5e6, {1, 0, 0, 0}, 5000000, 3, 0, 0},
         {Direction::Transmit, 30.72e6, {1, 2, 2, 2}, 245760000, 0, 64, 983040000},
         {Direction::Transmit, 10e6, {4, 2, 2, 3}, 480000000, 3, 128, 960000000},
         {Direction::Receive, 40e6, {2, 2, 2, 2}, 640000000, 0, 128, 1280000000},
         {Direction::Receive, 20e6, {2, 2, 2, 3}, 480000000, 0, 128, 960000000},
-        {Direction::Receive, 350e6, {0, 0, 0, 2}, 700000000, 3, 32, 1400000000},
-        // "Decim by 1" and a ratio of 6: no cap at 64 on the receiver.
-        {Direction::Receive, 10e6, {1, 0, 2, 3}, 60000000, 0, 96, 960000000},
+        {Direction::Receive, 350e6, {0, 0, 0, 2}, 700000000, 3, 16, 1400000000},
+        // "Decim by 1" and a ratio of 6: 16 x 6 / 2, no cap at 64 on the receiver.
+        {Direction::Receive, 10e6, {1, 0, 2, 3}, 60000000, 0, 48, 960000000},
+        {Direction::Receive, 5e6, {1, 2, 2, 3}, 60000000, 0, 96, 960000000},
     };
     for (const auto& c : cases) {
         CHAD936XChainDesign page(c.direction);

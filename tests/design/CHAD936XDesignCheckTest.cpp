@@ -20,6 +20,8 @@ protected:
         tx.TxHB3Factor = 0;
         tx.TxBandwidth = 15833333;
         tx.TxFIRTapCount = 64;
+        tx.TxFIRFactor = 2;
+        tx.TxFIRGain = -6;
         rx.RxValid = rx.RxAnalogValid = rx.RxDigitalValid = true;
         rx.BBPLLRate = 1280000000;
         rx.RxOutputRate = 40000000;
@@ -27,6 +29,8 @@ protected:
         rx.RxHB3Factor = 2;
         rx.RxBandwidth = 37142857;
         rx.RxFIRTapCount = 64;
+        rx.RxFIRFactor = 2;
+        rx.RxFIRGain = -6;
     }
 
     std::string Message() {
@@ -115,11 +119,92 @@ TEST_F(DesignCheck, EachCheckFailsWithItsText) {
     }
 }
 
+// After the described steps: what the chip loads, then the configuration lines' limits.
+TEST_F(DesignCheck, LoadingRulesAndLineLimitsFollowTheDescribedSteps) {
+    const auto taps = [](int count) {
+        return [count](CHAD936XBBConfig& t, CHAD936XBBConfig& r) {
+            const std::vector<std::int16_t> values(static_cast<std::size_t>(count), 1);
+            t.SetTxFIRTaps(values.data(), count);
+            r.SetRxFIRTaps(values.data(), count);
+        };
+    };
+    const struct {
+        std::function<void(CHAD936XBBConfig&, CHAD936XBBConfig&)> change;
+        const char* message;
+    } cases[] = {
+        {[](CHAD936XBBConfig& t, CHAD936XBBConfig&) { t.TxFIRFactor = 0; },
+         "The transmit FIR is bypassed.\nA filter file always loads the FIR, so the chip would "
+         "run it.\nChoose Interp by 1 (FIR without interpolation) instead."},
+        {[](CHAD936XBBConfig&, CHAD936XBBConfig& r) { r.RxFIRFactor = 0; },
+         "The receive FIR is bypassed.\nA filter file always loads the FIR, so the chip would "
+         "run it.\nChoose Decim by 1 (FIR without decimation) instead."},
+        {taps(100), "The number of FIR filter coefficients cannot be loaded.\nNumber of coeffs "
+                    "= 100\nThe chip loads 16 to 128 coefficients, in multiples of 16."},
+        {taps(144), "The number of FIR filter coefficients cannot be loaded.\nNumber of coeffs "
+                    "= 144\nThe chip loads 16 to 128 coefficients, in multiples of 16."},
+        // ADC equal to the DAC rate: (320 / 2) / 40 x 16 = 64.
+        {[&](CHAD936XBBConfig& t, CHAD936XBBConfig& r) {
+             r.ADCRate = 320000000;
+             r.RxHB3Factor = 0;
+             taps(128)(t, r);
+         },
+         "Too many transmit FIR filter coefficients.\nNumber of coeffs = 128, maximum = 64\nThe "
+         "maximum is 16 x (ADC rate / 2) / input rate, at most 128 (64 without "
+         "interpolation)."},
+        {[&](CHAD936XBBConfig& t, CHAD936XBBConfig& r) {
+             t.TxFIRFactor = 1;
+             taps(80)(t, r);
+         },
+         "Too many transmit FIR filter coefficients.\nNumber of coeffs = 80, maximum = 64\nThe "
+         "maximum is 16 x (ADC rate / 2) / input rate, at most 128 (64 without "
+         "interpolation)."},
+        {[](CHAD936XBBConfig& t, CHAD936XBBConfig&) { t.TxFIRGain = -12; },
+         "The transmit FIR gain cannot be loaded.\nTx FIR gain = -12 dB\nThe chip takes 0 or -6 "
+         "dB."},
+        {[](CHAD936XBBConfig&, CHAD936XBBConfig& r) { r.RxFIRGain = 3; },
+         "The receive FIR gain cannot be loaded.\nRx FIR gain = 3 dB\nThe chip takes -12, -6, 0 "
+         "or +6 dB."},
+        {[](CHAD936XBBConfig& t, CHAD936XBBConfig& r) { t.BBPLLRate = r.BBPLLRate = 640000000; },
+         "The baseband PLL rate is out of range.\nBB PLL rate = 640.000000 MHz\nLimits are 715 "
+         "to 1430 MHz."},
+        {[](CHAD936XBBConfig& t, CHAD936XBBConfig&) { t.TxInputRate = 80000000; },
+         "The transmit input sample rate is out of range.\nTx input = 80.000000 Msps\nLimits "
+         "are 0.520833 to 61.44 Msps."},
+        {[](CHAD936XBBConfig& t, CHAD936XBBConfig&) { t.TxBandwidth = 500000; },
+         "The transmit analog cutoff is out of range.\nTx analog cutoff = 0.250000 MHz (half the "
+         "transmit BW)\nIts corners, 1.6 and 5 times it, must lie within 0.625 to 32 MHz and 2.7 "
+         "to 100 MHz."},
+        {[](CHAD936XBBConfig&, CHAD936XBBConfig& r) { r.RxBandwidth = 300000; },
+         "The receive analog cutoff is out of range.\nRx analog cutoff = 0.150000 MHz (half the "
+         "receiver BW)\nIts corners, 1.4 and 2.5 times it, must lie within 0.2 to 39.2 MHz and 1 "
+         "to 70 MHz."},
+    };
+    for (const auto& c : cases) {
+        tx.Reset();
+        rx.Reset();
+        SetUp();
+        c.change(tx, rx);
+        EXPECT_EQ(Message(), c.message);
+    }
+}
+
 TEST_F(DesignCheck, LimitsAllowOneHertz) {
+    // Bandwidths 1 Hz outside pass the range steps and go on to the analog cutoff rule.
+    const std::pair<std::function<void(CHAD936XBBConfig&, CHAD936XBBConfig&)>, const char*>
+        toCutoffRule[] = {
+            {[](CHAD936XBBConfig& t, CHAD936XBBConfig&) { t.TxBandwidth = 40000001; },
+             "The transmit analog cutoff is out of range."},
+            {[](CHAD936XBBConfig& t, CHAD936XBBConfig&) { t.TxBandwidth = 199999; },
+             "The transmit analog cutoff is out of range."},
+            {[](CHAD936XBBConfig&, CHAD936XBBConfig& r) { r.RxBandwidth = 56000001; },
+             "The receive analog cutoff is out of range."},
+        };
+    for (const auto& [change, firstLine] : toCutoffRule) {
+        SetUp();
+        change(tx, rx);
+        EXPECT_EQ(Message().substr(0, Message().find('\n')), firstLine);
+    }
     const std::function<void(CHAD936XBBConfig&, CHAD936XBBConfig&)> passing[] = {
-        [](CHAD936XBBConfig& t, CHAD936XBBConfig&) { t.TxBandwidth = 40000001; },
-        [](CHAD936XBBConfig& t, CHAD936XBBConfig&) { t.TxBandwidth = 199999; },
-        [](CHAD936XBBConfig&, CHAD936XBBConfig& r) { r.RxBandwidth = 56000001; },
         // ADC equal to the DAC rate, HB3 bypassed on one side and by 2 on the other.
         [](CHAD936XBBConfig&, CHAD936XBBConfig& r) {
             r.ADCRate = 320000000;

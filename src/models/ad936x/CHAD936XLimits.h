@@ -35,6 +35,18 @@ inline constexpr AnalogSection kTxFirstOrder{5.0, {2.7e6, 100e6}};
 inline constexpr AnalogSection kRxThirdOrder{1.4, {200e3, 39.2e6}};
 inline constexpr AnalogSection kRxFirstOrder{2.5, {1e6, 70e6}};
 
+// The analog cutoff the configuration lines show for a bandwidth field: half of it.
+constexpr double CutoffOfBandwidth(double bandwidthHz) {
+    return bandwidthHz / 2.0;
+}
+
+// Each section's corner, scale x cutoffHz, lies within the section's corner range.
+constexpr bool CutoffWithinLimits(double cutoffHz, const AnalogSection& thirdOrder,
+                                  const AnalogSection& firstOrder) {
+    return WithinLimits(thirdOrder.scale * cutoffHz, thirdOrder.cornerRange) &&
+           WithinLimits(firstOrder.scale * cutoffHz, firstOrder.cornerRange);
+}
+
 // The analog bandwidths the verification of a transmitter and receiver design accepts.
 inline constexpr RangeHz kTxBandwidth{0.2e6, 40e6};
 inline constexpr RangeHz kRxBandwidth{0.2e6, 56e6};
