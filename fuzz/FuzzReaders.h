@@ -13,14 +13,9 @@
 namespace fuzz {
 
 inline std::unique_ptr<CHAD936XFtrFile> ReadFtr(std::string_view bytes) {
-    // The reader takes a file name: the bytes go through a scratch file.
-    static const ScratchFile scratch("zirazar-fuzz-ftr");
-    scratch.Write(bytes);
     auto file = std::make_unique<CHAD936XFtrFile>();
     try {
-        file->SetFileName(scratch.Path().c_str());
-        file->ReadFile();
-        file->ParseFile();
+        file->ParseText(bytes);
     } catch (const CHError&) {
         const CHAD936XBBConfig* config = file->GetConfig();
         Require(!config || (!config->TxValid && !config->RxValid),
