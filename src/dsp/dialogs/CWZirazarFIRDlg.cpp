@@ -7,6 +7,7 @@
 #include "design/CWFieldInput.h"
 #include "design/CWUserPrompts.h"
 #include "dsp/CHFIRCoeffFile.h"
+#include "dsp/CHFIRRequirements.h"
 #include "dsp/CHLowPassFIRDesign.h"
 #include "plot/CWZirazarPlotWndw.h"
 
@@ -158,8 +159,10 @@ void CWZirazarFIRDlg::OnEstimateNumTapsButton() {
         const double stop = CWFieldInput::NotNegative(*m_stop->Edit(), "Stopband frequency") *
                             m_stop->GetMultiplier();
         const double atten = CWFieldInput::Number(*m_atten, "Stopband attenuation");
-        m_taps->setText(QString::number(
-            CHLowPassFIRDesign::EstimateNumCoeffs(pass, ripple, stop, atten, rate)));
+        CHFIRRequirements::CheckLowpass(pass, ripple, stop, atten, rate);
+        m_taps->setText(QString::number(CHFIRRequirements::LimitEstimatedNumTaps(
+            CHLowPassFIRDesign::EstimateNumCoeffs(pass, ripple, stop, atten, rate),
+            CHFIRRequirements::kMaxStandaloneTaps)));
     });
 }
 
@@ -178,14 +181,23 @@ void CWZirazarFIRDlg::OnCreateButton() {
             static_cast<float>(CWFieldInput::Number(*m_atten, "Stopband attenuation"));
         const int numTaps = CWFieldInput::Integer(*m_taps, "Number of coeffs");
 
+        // Requirements no design can meet are refused before the window is cleared.
+        CHFIRRequirements::CheckLowpass(pass, ripple, stop, atten, rate);
+        CHFIRRequirements::CheckNumTaps(numTaps, CHFIRRequirements::kMaxStandaloneTaps);
         if (!m_designer) m_designer = std::make_unique<CHLowPassFIRDesign>();
         if (m_firWindow) m_firWindow->GetQueue().PutMessage(MsgPlotClear);
         m_designer->SetBands(pass, ripple, stop, atten, rate);
         m_designer->SetNumCoeffs(numTaps);
         m_designer->Compute();
-        if (!m_designer->GetConverged())
-            m_prompts.ShowMessage(this, "Design failed to converge.", "Design Failed",
-                                  CWUserPrompts::Icon::Information);
+        if (!m_designer->GetConverged()) {
+            // How the delivered taps were obtained follows the message.
+            const std::string note = m_designer->GetDeliveryNote();
+            m_prompts.ShowMessage(
+                this,
+                "Design failed to converge." +
+                    (note.empty() ? QString() : "\n" + QString::fromStdString(note)),
+                "Design Failed", CWUserPrompts::Icon::Information);
+        }
         if (m_designer->GetCoeffs()) {
             m_designer->CalcResponse(0.0, rate * 0.5, 1001, pass, stop, rate);
             if (m_firWindow && m_designer->GetResponse())

@@ -7,6 +7,7 @@
 #include "design/CWFieldInput.h"
 #include "design/CWUserPrompts.h"
 #include "dsp/CHFIR.h"
+#include "dsp/CHFIRRequirements.h"
 #include "dsp/CHStdFIRResponse.h"
 #include "plot/CWZirazarPlotWndw.h"
 
@@ -97,6 +98,8 @@ void CWZirazarStdFIRDlg::OnCreateButton() {
             static_cast<float>(CWFieldInput::Number(*m_rollOff, "Filter parameter"));
         const int numTaps = CWFieldInput::Integer(*m_taps, "Number of coeffs");
 
+        CHFIRRequirements::CheckStandard(rate, symbolRate, rollOff);
+        CHFIRRequirements::CheckNumTaps(numTaps, CHFIRRequirements::kMaxStandaloneTaps);
         if (!m_fir) m_fir = std::make_unique<CHFIR>();
         if (m_firWindow) m_firWindow->GetQueue().PutMessage(MsgPlotClear);
         if (rootRaised)

@@ -143,7 +143,20 @@ TEST_F(FIRDialogsTest, FieldsThatHoldNoNumberAreNamedAndNothingIsSent) {
         EXPECT_TRUE(windows.fir.Events().empty()) << c.text;
         Edit(*c.dialog, c.field)->setText(before);
     }
-    // A rate of 0 is left to the library, which names the problem.
+    // Requirements no design can meet are refused before the FIR window is cleared.
+    for (const auto& [field, text] : {std::pair{1064, "30"}, std::pair{1055, "5000"}}) {
+        const QString before = Edit(lowpass, field)->text();
+        Edit(lowpass, field)->setText(text);
+        prompts.errors.clear();
+        Click(lowpass, 1044);
+        ASSERT_EQ(prompts.errors.size(), 1u) << text;
+        EXPECT_NE(prompts.errors[0].GetCallStack().find("CHFIRRequirements::Check"),
+                  std::string::npos)
+            << prompts.errors[0].GetCallStack();
+        EXPECT_TRUE(windows.fir.Events().empty()) << text;
+        Edit(lowpass, field)->setText(before);
+    }
+    // A rate of 0 is left to the library's requirement checks, which name the problem.
     Edit(standard, 1111)->setText("0");
     prompts.errors.clear();
     Click(standard, 1115);
