@@ -1,7 +1,9 @@
 // zirazar-cli: the Zirazar engine without windows.
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
+#include "core/CHAppType.h"
 #include "core/CHError.h"
+#include "core/CHFileUtils.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,9 +22,13 @@ void PrintUsage(std::FILE* out) {
         std::fprintf(out, "       zirazar-cli %s\n", command.usage);
 }
 
-// The library's message, and with verbose its call stack.
+// The library's message, the path and system reason of a failed write, and with verbose the
+// call stack.
 void PrintError(const CHError& error, bool verbose) {
     std::fprintf(stderr, "%s\n", error.GetMessage().c_str());
+    if (const CHFileUtils::WriteFailure& failure = CHFileUtils::LastWriteFailure();
+        !failure.path.empty())
+        std::fprintf(stderr, "%s: %s\n", failure.path.c_str(), failure.reason.c_str());
     if (verbose && error.HasCallStack())
         std::fprintf(stderr, "Call stack:\n%s", error.GetCallStack().c_str());
 }
@@ -40,6 +46,10 @@ int main(int argc, char** argv) {
         PrintUsage(args.empty() ? stderr : stdout);
         return args.empty() ? kExitUsage : 0;
     }
+    if (args[0] == "--version") {
+        std::printf("zirazar-cli %s\n", CHAppType::MakeVersionText(ZIRAZAR_VERSION).c_str());
+        return 0;
+    }
     const auto& table = CliCommandTable();
     const auto command = std::find_if(table.begin(), table.end(),
                                       [&](const CliCommand& c) { return args[0] == c.name; });
@@ -48,6 +58,14 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return kExitUsage;
     }
+    // "COMMAND --help" anywhere after the command: that command's usage.
+    if (std::find_if(args.begin() + 1, args.end(), [](const std::string& word) {
+            return word == "--help" || word == "-h";
+        }) != args.end()) {
+        std::printf("usage: zirazar-cli %s\n", command->usage);
+        return 0;
+    }
+    CHFileUtils::ClearLastWriteFailure();
     try {
         try {
             return command->run(std::vector<std::string>(args.begin() + 1, args.end()));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,21 +47,86 @@ std::string GetNameWithExtension(const char* path) {
     return std::string(name);
 }
 
+namespace {
+
+thread_local WriteFailure t_lastWriteFailure;
+
+// The file a path names after following symbolic links (also a dangling one, whose target is
+// then created). A loop of links is left to the system calls to report.
+std::string FollowLinks(const std::string& path) {
+    std::filesystem::path current(path);
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error)))
+            return current.string();
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error) return current.string();
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return current.string();
+}
+
+ReplaceResult Failed(const std::string& path, ReplaceResult::Step step, int systemError) {
+    t_lastWriteFailure = {path, SystemReason(systemError)};
+    return {step, systemError};
+}
+
+// A device or FIFO: written as it is, without a temporary file.
+ReplaceResult WriteInPlace(const std::string& path, std::string_view content) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return Failed(path, ReplaceResult::kCreateFailed, errno);
+    const bool ok = WriteAll(fd, content);
+    const int writeError = errno;
+    if (::close(fd) != 0 || !ok)
+        return Failed(path, ReplaceResult::kWriteFailed, ok ? errno : writeError);
+    return {};
+}
+
+} // namespace
+
 ReplaceResult ReplaceFileContents(const std::string& path, std::string_view content) {
-    if (path.empty()) return {ReplaceResult::kCreateFailed};
-    std::string tempPath = path + ".XXXXXX";
+    if (path.empty()) return Failed(path, ReplaceResult::kCreateFailed, ENOENT);
+    const std::string target = FollowLinks(path);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        return Failed(path, ReplaceResult::kCreateFailed, EISDIR);
+    if (exists && !S_ISREG(existing.st_mode)) return WriteInPlace(target, content);
+    // A rename would replace a file its owner made read-only.
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        return Failed(path, ReplaceResult::kCreateFailed, errno);
+
+    std::string tempPath = target + ".XXXXXX";
     const int fd = ::mkstemp(tempPath.data());
-    if (fd < 0) return {ReplaceResult::kCreateFailed};
-    // mkstemp creates 0600; give the file the usual permissions of a new document.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    const bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok || std::rename(tempPath.c_str(), path.c_str()) != 0) {
+    if (fd < 0) return Failed(path, ReplaceResult::kCreateFailed, errno);
+    // mkstemp creates 0600: keep the replaced file's bits, or give a new document the usual.
+    mode_t mode = existing.st_mode & 07777;
+    if (!exists) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok || std::rename(tempPath.c_str(), target.c_str()) != 0) {
+        if (ok) error = errno;
         std::remove(tempPath.c_str());
-        return {ReplaceResult::kWriteFailed};
+        return Failed(path, ReplaceResult::kWriteFailed, error);
     }
     return {};
+}
+
+const WriteFailure& LastWriteFailure() {
+    return t_lastWriteFailure;
+}
+
+void ClearLastWriteFailure() {
+    t_lastWriteFailure = {};
 }
 
 BoundedRead ReadBoundedFile(const std::string& path, std::uint64_t maxBytes) {

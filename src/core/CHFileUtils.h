@@ -11,16 +11,30 @@ namespace CHFileUtils {
 std::string GetNameWithExtension(const char* path);
 
 // Outcome of ReplaceFileContents: true when the target holds the new content; otherwise which
-// step failed (the target cannot be created, or writing or renaming it failed).
+// step failed (the target cannot be created, or writing or renaming it failed) and the errno.
 struct ReplaceResult {
     enum Step { kDone, kCreateFailed, kWriteFailed };
     Step step = kDone;
+    int systemError = 0;
     explicit operator bool() const { return step == kDone; }
 };
 
-// Writes content to a temporary file in the target's folder and renames it over the target
-// only when complete. On any failure an existing target stays untouched.
+// Writes content to path. A regular file (new or existing) is written to a temporary file in
+// its folder and renamed over the target only when complete, keeping an existing file's
+// permission bits; on any failure an existing target stays untouched. A symbolic link is
+// followed: the file it points to is replaced, the link stays. A target that exists and is not
+// a regular file (a device, a FIFO) is written directly, never replaced. A failure is also
+// remembered for the thread (LastWriteFailure).
 ReplaceResult ReplaceFileContents(const std::string& path, std::string_view content);
+
+// The path and the system's reason ("Permission denied") of this thread's last failed
+// ReplaceFileContents; empty path when none failed since ClearLastWriteFailure.
+struct WriteFailure {
+    std::string path;
+    std::string reason;
+};
+const WriteFailure& LastWriteFailure();
+void ClearLastWriteFailure();
 
 // The largest input file any reader takes (16 MiB): far above any real filter file or profile,
 // small enough that a wrong file (a stream, a disk image) cannot exhaust memory or time.

@@ -491,11 +491,11 @@ TEST_F(FtrFileTest, WriteErrorsLeaveTheTargetAlone) {
     expectWriteError(file, "Error creating ftr file \"" + unwritable + "\".");
     EXPECT_FALSE(fs::exists(unwritable));
 
-    // The file can be created but never put in place: a folder holds the name.
+    // A folder holds the name: no file can be created there.
     const fs::path folder = m_dir / "folder.ftr";
     fs::create_directory(folder);
     file.SetFileName(folder.string().c_str());
-    expectWriteError(file, "Error while writing to the ftr file.");
+    expectWriteError(file, "Error creating ftr file \"" + folder.string() + "\".");
     EXPECT_TRUE(fs::is_directory(folder));
 }
 
