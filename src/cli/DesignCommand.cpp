@@ -6,6 +6,7 @@
 #include "design/CHAD936XChainDesign.h"
 #include "design/CHAD936XFieldText.h"
 #include "design/CHAD936XSaveDesign.h"
+#include "design/CHAD936XStageSearch.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,6 +71,13 @@ PageInput ReadPageInput(const CliArgs& options, const std::string& prefix) {
 
 void Show(const std::string& line) {
     std::printf("%s\n", line.c_str());
+}
+
+// "FIR 4, HB1 2, HB2 2, INT3 3": the factors as the stage options take them.
+std::string StagesText(const CHAD936XStageFactors& f, const char* byThree) {
+    return "FIR " + std::to_string(f.fir) + ", HB1 " + std::to_string(f.hb1) + ", HB2 " +
+           std::to_string(f.hb2) + ", " + (f.hb3 == 3 ? byThree : "HB3") + " " +
+           std::to_string(f.hb3);
 }
 
 // Steps (2) to (8) of one design page, printing what the page shows as it goes. A library
@@ -153,17 +161,32 @@ int RunDesignCommand(const std::vector<std::string>& args) {
             valued.insert(std::string(prefix) + name);
     const CliArgs options(args, valued);
     if (!options.Positional().empty()) throw CliUsageError("unexpected " + options.Positional()[0]);
-    const PageInput txInput = ReadPageInput(options, "--tx-");
-    const PageInput rxInput = ReadPageInput(options, "--rx-");
+    PageInput txInput = ReadPageInput(options, "--tx-");
+    PageInput rxInput = ReadPageInput(options, "--rx-");
 
     CHAD936XChainDesign transmitter(CHAD936XDirection::Transmit);
     CHAD936XChainDesign receiver(CHAD936XDirection::Receive);
-    DesignPage(transmitter, txInput, options);
-    DesignPage(receiver, rxInput, options);
-
     CHAD936XSaveDesign save;
-    const CHAD936XVerification verification =
-        save.Verify(&transmitter.GetConfig(), &receiver.GetConfig());
+    const auto designAndVerify = [&] {
+        DesignPage(transmitter, txInput, options);
+        DesignPage(receiver, rxInput, options);
+        return save.Verify(&transmitter.GetConfig(), &receiver.GetConfig());
+    };
+    CHAD936XVerification verification = designAndVerify();
+    // Suggestions that do not verify, and no stage chosen by the user: search the stage choices.
+    if (!verification.compatible && !txInput.factors && !rxInput.factors) {
+        const std::optional<CHAD936XStagePair> found =
+            CHAD936XStageSearch::Find({txInput.rateHz, rxInput.rateHz, txInput.cutoffHz,
+                                       rxInput.cutoffHz, txInput.numCoeffs, rxInput.numCoeffs});
+        if (found) {
+            Show("The suggested stages do not verify; the stage search chose:");
+            Show("  Transmitter: " + StagesText(found->transmit, "INT3"));
+            Show("  Receiver: " + StagesText(found->receive, "DEC3"));
+            txInput.factors = found->transmit;
+            rxInput.factors = found->receive;
+            verification = designAndVerify();
+        }
+    }
     if (!verification.compatible) {
         std::fprintf(stderr, "%s\n", verification.message.c_str());
         return 1;

@@ -127,7 +127,12 @@ CHAD936XStageFactors CHAD936XChainDesign::SuggestDigital(CHAD936XDirection direc
 
 void CHAD936XChainDesign::BuildRates(double rateHz, const CHAD936XStageFactors& factors) {
     m_config.Reset();
-    const DirectionFields d = Fields(m_config, m_direction);
+    FillRates(m_config, m_direction, rateHz, factors);
+}
+
+void CHAD936XChainDesign::FillRates(CHAD936XBBConfig& config, CHAD936XDirection direction,
+                                    double rateHz, const CHAD936XStageFactors& factors) {
+    const DirectionFields d = Fields(config, direction);
     d.basebandRate = RoundToHertz(rateHz);
     d.fir = factors.fir;
     d.hb1 = factors.hb1;

@@ -132,6 +132,11 @@ public:
     void DisplayTotal(double rateHz, const CHAD936XStageFactors& factors, double bbPLLRateHz,
                       double cutoffHz, CHAD936XResponseRange range, double passFreqHz);
 
+    // Fills the rate chain and the stage factor fields of direction in config from the
+    // baseband rate (rounded to whole hertz) outward; other fields are left as they are.
+    static void FillRates(CHAD936XBBConfig& config, CHAD936XDirection direction, double rateHz,
+                          const CHAD936XStageFactors& factors);
+
     // The configuration of the last Display step.
     const CHAD936XBBConfig& GetConfig() const { return m_config; }
     // The responses of the last Display step.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -65,8 +66,9 @@ TEST_F(DesignCommand, DefaultDesignIsVerifiedAndSaved) {
 }
 
 TEST_F(DesignCommand, FailedVerificationWritesNothing) {
-    // INT3 on the transmitter (10 Msps gives DAC 240) against the receiver's 640 Msps ADC.
-    const CliRun run = Design("--tx-rate 10M -o out.ftr");
+    // INT3 on the transmitter (10 Msps gives DAC 240) against the receiver's 640 Msps ADC; a
+    // stage option keeps the stage search out.
+    const CliRun run = Design("--tx-rate 10M --tx-hb3 3 -o out.ftr");
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err, (std::vector<std::string>{
                            "The DAC and ADC rates are not compatible.",
@@ -74,7 +76,7 @@ TEST_F(DesignCommand, FailedVerificationWritesNothing) {
                            "The ADC rate needs to be the same, or twice, that of the DAC rate."}));
     EXPECT_FALSE(fs::exists(folder / "out.ftr"));
 
-    const CliRun taps = Design("--tx-taps 32 -o out.ftr");
+    const CliRun taps = Design("--tx-taps 32 --rx-hb3 2 -o out.ftr");
     EXPECT_EQ(taps.exitStatus, 1);
     ASSERT_FALSE(taps.err.empty());
     EXPECT_EQ(taps.err[0], "The number of FIR filter coefficients do not agree.");
@@ -118,6 +120,53 @@ TEST_F(DesignCommand, GivenCutoffAndBandEdgesAreUsed) {
     for (int i = 0; i < 6; ++i)
         std::getline(in, line);
     EXPECT_EQ(line, "BWTX 10000000");
+}
+
+// Designs that the chip would not load, or that the configuration lines mark out of range, are
+// refused after the described checks, with the first line of their message; nothing is written.
+TEST_F(DesignCommand, DesignsTheChipWouldRefuseAreNotWritten) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--tx-taps 100 --rx-taps 100", "The number of FIR filter coefficients cannot be loaded."},
+        {"--tx-taps 65 --rx-taps 65", "The number of FIR filter coefficients cannot be loaded."},
+        {"--tx-taps 20 --rx-taps 20", "The number of FIR filter coefficients cannot be loaded."},
+        {"--tx-rate 61.44M --rx-rate 61.44M --tx-taps 128 --rx-taps 128",
+         "Too many transmit FIR filter coefficients."},
+        {"--tx-hb3 0 --rx-hb3 0 --tx-taps 128 --rx-taps 128",
+         "Too many transmit FIR filter coefficients."},
+        {"--tx-rate 122.88M --rx-rate 122.88M --tx-fir 1 --tx-hb1 0 --tx-hb2 0 --tx-hb3 2 "
+         "--rx-fir 1 --rx-hb1 0 --rx-hb2 0 --rx-hb3 2 --tx-taps 16 --rx-taps 16",
+         "The transmit input sample rate is out of range."},
+        {"--tx-cutoff 0.5M --rx-cutoff 0.3M", "The transmit analog cutoff is out of range."},
+        {"--rx-cutoff 0.3M", "The receive analog cutoff is out of range."},
+        {"--tx-fir 0", "The transmit FIR is bypassed."},
+        {"--rx-fir 0 --rx-hb3 2", "The receive FIR is bypassed."},
+    };
+    for (const auto& [options, message] : cases) {
+        const CliRun run = Design(std::string(options) + " -o out.ftr");
+        EXPECT_EQ(run.exitStatus, 1) << options;
+        EXPECT_EQ(run.err.empty() ? "" : run.err[0], message) << options;
+        EXPECT_FALSE(fs::exists(folder / "out.ftr")) << options;
+    }
+}
+
+// Without stage options, suggestions that do not verify lead to the stage search.
+TEST_F(DesignCommand, TheStageSearchFindsASetupTheSuggestionsMiss) {
+    const CliRun run = Design("--tx-rate 15.36M --rx-rate 15.36M -o out.ftr");
+    ASSERT_EQ(run.exitStatus, 0) << (run.err.empty() ? "" : run.err[0]);
+    const auto chosen = std::find(run.out.begin(), run.out.end(),
+                                  "The suggested stages do not verify; the stage search chose:");
+    ASSERT_NE(chosen, run.out.end());
+    EXPECT_EQ(*(chosen + 1), "  Transmitter: FIR 2, HB1 2, HB2 2, HB3 2");
+    EXPECT_EQ(*(chosen + 2), "  Receiver: FIR 4, HB1 2, HB2 2, HB3 2");
+    std::ifstream in(folder / "out.ftr");
+    std::string line;
+    for (int i = 0; i < 5; ++i)
+        std::getline(in, line);
+    EXPECT_EQ(line, "RRX 983040000 491520000 245760000 122880000 61440000 15360000");
+    // Given stages are the user's choice: no search, the verification's message.
+    const CliRun given = Design("--tx-rate 15.36M --rx-rate 15.36M --rx-hb3 3 -o given.ftr");
+    EXPECT_EQ(given.exitStatus, 1);
+    EXPECT_EQ(given.err.at(0), "The DAC and ADC rates are not compatible.");
 }
 
 // Gain (dB, relative to 0 Hz) of the taps at frequency f (cycles per sample).
