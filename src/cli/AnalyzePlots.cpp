@@ -17,8 +17,8 @@ int PositiveInteger(std::string_view text) {
 
 // The window of kind ("analog", "digital", "total"): the transmit and receive responses of that
 // kind and the notation the analysis session sends with them.
-CWResponsePlotSpec WindowOf(const std::vector<AnalyzedResponse>& responses, const char* kind) {
-    CWResponsePlotSpec window;
+CWResponsePlotContents WindowOf(const std::vector<AnalyzedResponse>& responses, const char* kind) {
+    CWResponsePlotContents window;
     for (const AnalyzedResponse& response : responses) {
         if (response.kind != kind) continue;
         if (window.notation.empty()) window.notation = response.notation;

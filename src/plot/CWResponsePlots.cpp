@@ -43,7 +43,7 @@ std::string JoinPath(const std::string& folder, const char* name) {
 
 namespace CWResponsePlots {
 
-bool RenderResponsePlot(const CWResponsePlotSpec& window, int widthPx, int heightPx,
+bool RenderResponsePlot(const CWResponsePlotContents& window, int widthPx, int heightPx,
                         const std::string& imagePath, const std::string& dataPath) {
     return CHCallGuard("CWResponsePlots::RenderResponsePlot", [&] {
         struct Trace {
@@ -81,14 +81,14 @@ bool RenderResponsePlot(const CWResponsePlotSpec& window, int widthPx, int heigh
     });
 }
 
-std::vector<std::string> RenderResponsePlots(const CWResponsePlotSpec& analog,
-                                             const CWResponsePlotSpec& digital,
-                                             const CWResponsePlotSpec& total,
+std::vector<std::string> RenderResponsePlots(const CWResponsePlotContents& analog,
+                                             const CWResponsePlotContents& digital,
+                                             const CWResponsePlotContents& total,
                                              const std::string& folder, int widthPx, int heightPx,
                                              bool writeData) {
     return CHCallGuard("CWResponsePlots::RenderResponsePlots", [&] {
         struct Window {
-            const CWResponsePlotSpec& spec;
+            const CWResponsePlotContents& contents;
             const char* imageName;
             const char* dataName;
         };
@@ -99,7 +99,7 @@ std::vector<std::string> RenderResponsePlots(const CWResponsePlotSpec& analog,
         for (const Window& window : windows) {
             const std::string imagePath = JoinPath(folder, window.imageName);
             const std::string dataPath = writeData ? JoinPath(folder, window.dataName) : "";
-            if (!RenderResponsePlot(window.spec, widthPx, heightPx, imagePath, dataPath)) continue;
+            if (!RenderResponsePlot(window.contents, widthPx, heightPx, imagePath, dataPath)) continue;
             written.push_back(imagePath);
             if (writeData) written.push_back(dataPath);
         }

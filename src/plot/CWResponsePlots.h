@@ -6,7 +6,7 @@
 class CHCArrayFD;
 
 // One response window (analog, digital or total) as a user first sees it.
-struct CWResponsePlotSpec {
+struct CWResponsePlotContents {
     std::string notation;                 // top-right notation, "Analog", "Transmit Digital", ...
     const CHCArrayFD* transmit = nullptr; // null or without points: no transmit trace
     const CHCArrayFD* receive = nullptr;  // null or without points: no receive trace
@@ -24,15 +24,15 @@ constexpr int kDefaultHeightPx = 500;
 // format chosen by the extension) and, unless dataPath is empty, writes its data file there.
 // Returns false, writing nothing, when the window has no trace. Fails with "Error creating
 // output file." when the image cannot be written.
-bool RenderResponsePlot(const CWResponsePlotSpec& window, int widthPx, int heightPx,
+bool RenderResponsePlot(const CWResponsePlotContents& window, int widthPx, int heightPx,
                         const std::string& imagePath, const std::string& dataPath);
 
 // The three windows into folder/analog.png, digital.png and total.png, with writeData also
 // analog.txt, digital.txt and total.txt. Returns the paths written, in that order; a window
 // without traces is skipped.
-std::vector<std::string> RenderResponsePlots(const CWResponsePlotSpec& analog,
-                                             const CWResponsePlotSpec& digital,
-                                             const CWResponsePlotSpec& total,
+std::vector<std::string> RenderResponsePlots(const CWResponsePlotContents& analog,
+                                             const CWResponsePlotContents& digital,
+                                             const CWResponsePlotContents& total,
                                              const std::string& folder, int widthPx, int heightPx,
                                              bool writeData);
 
