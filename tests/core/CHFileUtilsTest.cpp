@@ -1,6 +1,7 @@
 #include "core/CHFileUtils.h"
 #include "core/CHError.h"
 #include "core/CWColors.h"
+#include "support/CatchCHError.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,8 @@
 namespace {
 
 void ExpectFailure(const char* path, const std::string& message) {
-    try {
-        CHFileUtils::GetNameWithExtension(path);
-        ADD_FAILURE() << "no error for " << (path ? path : "null");
-    } catch (const CHError& e) {
-        EXPECT_EQ(e.GetMessage(), message);
-        EXPECT_EQ(e.GetCallStack(), "CHFileUtils::GetNameWithExtension\n");
-    }
+    ExpectCHError([&] { CHFileUtils::GetNameWithExtension(path); }, message,
+                  "CHFileUtils::GetNameWithExtension\n");
 }
 
 TEST(CHFileUtils, NameWithExtensionTakesTheLastPathPart) {
@@ -81,13 +77,8 @@ TEST(CWColors, TableAndInvalidNumbers) {
     EXPECT_EQ(CWColors::GetRGBColor(16), (CWColors::RGB{254, 100, 0}));
     EXPECT_EQ(CWColors::GetRGBColor(17), (CWColors::RGB{127, 50, 0}));
     for (const int bad : {18, -1}) {
-        try {
-            CWColors::GetRGBColor(bad);
-            ADD_FAILURE() << bad;
-        } catch (const CHError& e) {
-            EXPECT_EQ(e.GetMessage(), "Invalid color.");
-            EXPECT_EQ(e.GetCallStack(), "CWColors::GetRGBColor\n");
-        }
+        ExpectCHError([&] { CWColors::GetRGBColor(bad); }, "Invalid color.",
+                      "CWColors::GetRGBColor\n");
     }
 }
 

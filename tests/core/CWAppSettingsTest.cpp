@@ -3,36 +3,26 @@
 #include "core/CHAppType.h"
 #include "core/CHError.h"
 #include "core/CWAppDirectories.h"
+#include "support/CatchCHError.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void ExpectError(const std::function<void()>& call, const char* message, const char* callStack) {
-    try {
-        call();
-        ADD_FAILURE() << "no error: " << message;
-    } catch (const CHError& e) {
-        EXPECT_EQ(e.GetMessage(), message);
-        EXPECT_EQ(e.GetCallStack(), callStack);
-    }
-}
-
 TEST(CHAppType, NamesAndVersionText) {
     EXPECT_EQ(CHAppType::MakeAppNameString(175), "Zirazar");
     EXPECT_EQ(CHAppType::MakeAppFileNameString(175), "zirazar");
-    ExpectError([] { CHAppType::MakeAppNameString(174); }, "Unknown application type.",
-                "CHAppType::MakeAppNameString\n");
-    ExpectError([] { CHAppType::MakeAppFileNameString(0); }, "Unknown application type.",
-                "CHAppType::MakeAppFileNameString\n");
+    ExpectCHError([] { CHAppType::MakeAppNameString(174); }, "Unknown application type.",
+                  "CHAppType::MakeAppNameString\n");
+    ExpectCHError([] { CHAppType::MakeAppFileNameString(0); }, "Unknown application type.",
+                  "CHAppType::MakeAppFileNameString\n");
     const std::pair<const char*, const char*> versions[] = {
         {"4.17.0.0", "4.17.0"}, {"1.0.0.0", "1.0.0"}, {"1.2.3", "1.2.3"},
         {"1.2", "1.2"},         {"7", "7"},           {"1.2.3.4.5", "1.2.3"},
@@ -41,7 +31,8 @@ TEST(CHAppType, NamesAndVersionText) {
         EXPECT_EQ(CHAppType::MakeVersionText(file), shown);
 }
 
-// Process-wide state: these run in this order, before and after the start-up steps.
+// Process-wide state: start-up happens once per process, so what must hold before it is
+// checked in a fresh process of its own, and every test works whatever ran before it.
 class CWAppSettingsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -57,18 +48,25 @@ protected:
 fs::path CWAppSettingsTest::s_config;
 
 TEST_F(CWAppSettingsTest, BeforeStartUpTheServicesRefuseToWork) {
-    ExpectError([] { CWAppDirectories::GetUserDirectory(); },
-                "Programming error: CWAppDirectories::Initialize() must be called during "
-                "application start up.",
-                "CWAppDirectories::GetUserDirectory\n");
-    ExpectError([] { CWAppSettings::Initialize(); },
-                "Programming error: CWAppDirectories::Initialize() must be called during "
-                "application start up.",
-                "CWAppDirectories::GetUserDirectory\nCWAppSettings::Initialize\n");
-    ExpectError([] { CWAppSettings::SetFileNameToStartupSettings(); }, "Invalid app type.",
-                "CWAppSettings::SetFileNameToStartupSettings\n");
-    EXPECT_EQ(CHAppType::GetAppType(), 0);
-    EXPECT_EQ(CHAppType::GetVersion(), "");
+    // "threadsafe" runs the statement in a newly started copy of this test program.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ExpectCHError([] { CWAppDirectories::GetUserDirectory(); },
+                          "Programming error: CWAppDirectories::Initialize() must be called "
+                          "during application start up.",
+                          "CWAppDirectories::GetUserDirectory\n");
+            ExpectCHError([] { CWAppSettings::Initialize(); },
+                          "Programming error: CWAppDirectories::Initialize() must be called "
+                          "during application start up.",
+                          "CWAppDirectories::GetUserDirectory\nCWAppSettings::Initialize\n");
+            ExpectCHError([] { CWAppSettings::SetFileNameToStartupSettings(); },
+                          "Invalid app type.", "CWAppSettings::SetFileNameToStartupSettings\n");
+            EXPECT_EQ(CHAppType::GetAppType(), 0);
+            EXPECT_EQ(CHAppType::GetVersion(), "");
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CWAppSettingsTest, StartUpMakesTheUserDirectoryAndNamesTheSettingsFiles) {
@@ -101,6 +99,7 @@ TEST_F(CWAppSettingsTest, StartUpMakesTheUserDirectoryAndNamesTheSettingsFiles) 
 }
 
 TEST_F(CWAppSettingsTest, WithoutXdgConfigHomeTheFolderIsUnderHome) {
+    CHAppType::Initialize();
     const std::string home = s_config.parent_path().string() + "/home";
     const char* savedHome = std::getenv("HOME");
     const std::string restoreHome = savedHome ? savedHome : "";

@@ -1,5 +1,6 @@
 #include "design/CHAD936XDesignCheck.h"
 #include "core/CHError.h"
+#include "support/FullChainConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -9,28 +10,18 @@
 namespace {
 
 // The two page configurations of the default design (40 Msps both ways), as Display Total
-// leaves them.
+// leaves them: the full chain's transmitter, and its receiver from a 640 Msps ADC by 2, 2, 2
+// and 2.
 class DesignCheck : public ::testing::Test {
 protected:
     void SetUp() override {
-        tx.TxValid = tx.TxAnalogValid = tx.TxDigitalValid = true;
-        tx.BBPLLRate = 1280000000;
-        tx.TxInputRate = 40000000;
-        tx.DACRate = 320000000;
-        tx.TxHB3Factor = 0;
-        tx.TxBandwidth = 15833333;
-        tx.TxFIRTapCount = 64;
-        tx.TxFIRFactor = 2;
-        tx.TxFIRGain = -6;
-        rx.RxValid = rx.RxAnalogValid = rx.RxDigitalValid = true;
-        rx.BBPLLRate = 1280000000;
+        const std::vector<std::int16_t> taps(64, 1);
+        FillFullChainConfig(tx, taps);
+        FillFullChainConfig(rx, taps);
         rx.RxOutputRate = 40000000;
-        rx.ADCRate = 640000000;
         rx.RxHB3Factor = 2;
+        rx.ADCRate = 640000000;
         rx.RxBandwidth = 37142857;
-        rx.RxFIRTapCount = 64;
-        rx.RxFIRFactor = 2;
-        rx.RxFIRGain = -6;
     }
 
     std::string Message() {

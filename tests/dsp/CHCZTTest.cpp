@@ -1,6 +1,6 @@
 #include "dsp/CHCZT.h"
 
-#include "CatchCHError.h"
+#include "support/CatchCHError.h"
 
 #include <gtest/gtest.h>
 

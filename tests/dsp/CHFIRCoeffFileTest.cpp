@@ -1,7 +1,7 @@
 #include "dsp/CHFIRCoeffFile.h"
 #include "dsp/CHLowPassFIRDesign.h"
 
-#include "CatchCHError.h"
+#include "support/CatchCHError.h"
 
 #include <gtest/gtest.h>
 

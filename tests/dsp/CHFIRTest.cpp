@@ -1,7 +1,7 @@
 #include "dsp/CHFIR.h"
 #include "dsp/CHStdFIRResponse.h"
 
-#include "CatchCHError.h"
+#include "support/CatchCHError.h"
 
 #include <gtest/gtest.h>
 

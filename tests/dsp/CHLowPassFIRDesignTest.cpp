@@ -2,7 +2,7 @@
 #include "dsp/CHLowPassFIRDesignV2.h"
 #include "dsp/CHTapResponse.h"
 
-#include "CatchCHError.h"
+#include "support/CatchCHError.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "dsp/CHDArray.h"
 #include "dsp/CHFArray.h"
 
-#include "CatchCHError.h"
+#include "support/CatchCHError.h"
 
 #include <gtest/gtest.h>
 

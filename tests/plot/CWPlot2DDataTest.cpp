@@ -5,6 +5,7 @@
 #include "dsp/CHDArray.h"
 #include "dsp/CHFArray.h"
 #include "plot/CWGuiApplication.h"
+#include "support/CatchCHError.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,6 @@ std::string Slurp(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Runs body, which must fail with message; returns the call stack.
-template <typename Body> std::string ExpectError(Body body, const std::string& message) {
-    try {
-        body();
-    } catch (const CHError& e) {
-        EXPECT_EQ(e.GetMessage(), message);
-        return e.GetCallStack();
-    }
-    ADD_FAILURE() << "no error, expected " << message;
-    return {};
 }
 
 class CWPlot2DDataTest : public ::testing::Test {
@@ -56,12 +45,12 @@ TEST_F(CWPlot2DDataTest, StoringChecksInputInOrderAndAFailureChangesNothing) {
     const float x[] = {1.0f, 2.0f};
     const float y[] = {3.0f, 4.0f};
     plot.SetDatasetData(x, y, 2, 1);
-    EXPECT_EQ(ExpectError([&] { plot.SetDatasetData(x, static_cast<const float*>(nullptr), 0, 9); },
-                          "Null pointer to input data."),
-              "CWPlot2D::SetDatasetData\n");
-    ExpectError([&] { plot.SetDatasetData(x, y, 0, 9); }, "Invalid number of input points.");
-    ExpectError([&] { plot.SetDatasetData(x, y, 2, 2); }, "Invalid data set number.");
-    ExpectError([&] { plot.SetMemoryDatasetData(x, y, -1, 1); }, "Invalid number of input points.");
+    ExpectCHError([&] { plot.SetDatasetData(x, static_cast<const float*>(nullptr), 0, 9); },
+                  "Null pointer to input data.", "CWPlot2D::SetDatasetData\n");
+    ExpectCHError([&] { plot.SetDatasetData(x, y, 0, 9); }, "Invalid number of input points.");
+    ExpectCHError([&] { plot.SetDatasetData(x, y, 2, 2); }, "Invalid data set number.");
+    ExpectCHError([&] { plot.SetMemoryDatasetData(x, y, -1, 1); },
+                  "Invalid number of input points.");
     EXPECT_EQ(plot.pointCount[0], 2);
     ASSERT_TRUE(plot.xFloat[0]);
     EXPECT_EQ(plot.xFloat[0]->GetData()[1], 2.0f);
@@ -88,34 +77,33 @@ TEST_F(CWPlot2DDataTest, MemoriesKeepTheElementTypes) {
     EXPECT_EQ(plot.memoryYDouble[0]->GetData()[2], -3.0);
     plot.SaveDatasetToMemory(1, 2); // set 1 holds nothing: nothing to copy
     EXPECT_EQ(plot.memoryPointCount[1], 0);
-    ExpectError([&] { plot.SaveDatasetToMemory(3, 1); }, "Invalid data set number.");
-    ExpectError([&] { plot.SaveDatasetToMemory(2, 3); }, "Invalid memory number.");
+    ExpectCHError([&] { plot.SaveDatasetToMemory(3, 1); }, "Invalid data set number.");
+    ExpectCHError([&] { plot.SaveDatasetToMemory(2, 3); }, "Invalid memory number.");
 }
 
 TEST_F(CWPlot2DDataTest, LabelsNotationsAndColours) {
-    ExpectError([&] { plot.SetDatasetLabel(nullptr, 1); }, "Null pointer to data set label.");
-    ExpectError([&] { plot.SetTopRightNotation(nullptr); },
-                "Null pointer to top right notation lable.");
+    ExpectCHError([&] { plot.SetDatasetLabel(nullptr, 1); }, "Null pointer to data set label.");
+    ExpectCHError([&] { plot.SetTopRightNotation(nullptr); },
+                  "Null pointer to top right notation lable.");
     plot.gridColor = 7;
     plot.SetColors(0, 0, 1);
     EXPECT_EQ(plot.backgroundColor, 1);
     EXPECT_EQ(plot.gridColor, 2);
     // Checked in order; the settings before the bad one stay changed.
-    EXPECT_EQ(ExpectError([&] { plot.SetColors(5, 18, 3); }, "Invalid notation color."),
-              "CWPlot2D::SetColors\n");
+    ExpectCHError([&] { plot.SetColors(5, 18, 3); }, "Invalid notation color.",
+                  "CWPlot2D::SetColors\n");
     EXPECT_EQ(plot.axesLabelColor, 5);
     EXPECT_EQ(plot.backgroundColor, 1);
-    ExpectError([&] { plot.SetColors(-1, 0, 0); }, "Invalid axes label color.");
-    ExpectError([&] { plot.SetColors(0, 0, 18); }, "Invalid background color.");
+    ExpectCHError([&] { plot.SetColors(-1, 0, 0); }, "Invalid axes label color.");
+    ExpectCHError([&] { plot.SetColors(0, 0, 18); }, "Invalid background color.");
 }
 
 TEST_F(CWPlot2DDataTest, BackgroundBlocksAreEightDisabledBands) {
     ASSERT_EQ(plot.backgroundBlocks.GetCount(), 8);
     EXPECT_FALSE(plot.backgroundBlocks.GetItem(7).enabled);
-    ExpectError([&] { plot.backgroundBlocks.GetItem(8); }, "Invalid item index.");
+    ExpectCHError([&] { plot.backgroundBlocks.GetItem(8); }, "Invalid item index.");
     CWBackgroundBlockList empty;
-    EXPECT_EQ(ExpectError([&] { empty.GetItem(0); }, "Empty list."),
-              "CWBackgroundBlockList::GetItem\n");
+    ExpectCHError([&] { empty.GetItem(0); }, "Empty list.", "CWBackgroundBlockList::GetItem\n");
 }
 
 TEST_F(CWPlot2DDataTest, DataFileHeaderAndLines) {
@@ -151,18 +139,18 @@ TEST_F(CWPlot2DDataTest, DataFileRefusals) {
     plot.datasetCount = 2;
     std::vector<float> values(101, 1.0f);
     plot.SetDatasetData(values.data(), values.data(), 100, 1);
-    ExpectError([&] { plot.SaveDataToFile(path.c_str()); }, "Null pointer to x data.");
+    ExpectCHError([&] { plot.SaveDataToFile(path.c_str()); }, "Null pointer to x data.");
     plot.SetDatasetData(values.data(), values.data(), 101, 2);
-    EXPECT_EQ(ExpectError([&] { plot.SaveDataToFile(path.c_str()); },
-                          "Attempt to write a file with differing number of points in the data "
-                          "sets."),
-              "CWPlot2D::SaveDataToFile\n");
-    ExpectError([&] { plot.SaveDataToFile(nullptr); }, "Null pointer to file name.");
+    ExpectCHError([&] { plot.SaveDataToFile(path.c_str()); },
+                  "Attempt to write a file with differing number of points in the data "
+                  "sets.",
+                  "CWPlot2D::SaveDataToFile\n");
+    ExpectCHError([&] { plot.SaveDataToFile(nullptr); }, "Null pointer to file name.");
     EXPECT_FALSE(fs::exists(path));
 
     plot.datasetCount = 1;
-    ExpectError([&] { plot.SaveDataToFile((folder / "missing" / "data.txt").c_str()); },
-                "Error creating output file.");
+    ExpectCHError([&] { plot.SaveDataToFile((folder / "missing" / "data.txt").c_str()); },
+                  "Error creating output file.");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "core/CHError.h"
 #include "plot/CWGuiApplication.h"
+#include "support/CatchCHError.h"
 
 #include <gtest/gtest.h>
 
@@ -101,14 +102,7 @@ TEST_F(CWPlot2DBatchTest, BatchRoundsTiesToEvenSinglePointsAwayFromZero) {
 TEST_F(CWPlot2DBatchTest, MappingChecks) {
     double x = 0.0, y = 0.0;
     int px = 0, py = 0;
-    const auto message = [](auto body) {
-        try {
-            body();
-        } catch (const CHError& e) {
-            return e.GetMessage() + "|" + e.GetCallStack();
-        }
-        return std::string("no error");
-    };
+    const auto message = [](auto body) { return ErrorText(body); };
     EXPECT_EQ(message([&] { plot.ProjectAPoint(nullptr, &y, &px, &py, 1); }),
               "Null pointer to input data.|CWPlot2D::ProjectAPoint\n");
     EXPECT_EQ(message([&] { plot.ProjectAPoint(&x, &y, &px, nullptr, 1); }),

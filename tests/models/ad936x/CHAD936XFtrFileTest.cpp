@@ -1,5 +1,6 @@
 #include "models/ad936x/CHAD936XFtrFile.h"
 #include "core/CHError.h"
+#include "support/CatchCHError.h"
 
 #include <gtest/gtest.h>
 
@@ -338,13 +339,7 @@ TEST_F(FtrFileTest, InMemoryTextParsesLikeAFile) {
 TEST_F(FtrFileTest, ReadAndNameErrors) {
     const auto expectError = [](const auto& action, const std::string& message,
                                 const std::string& callStack) {
-        try {
-            action();
-            ADD_FAILURE() << "no error, expected " << message;
-        } catch (const CHError& e) {
-            EXPECT_EQ(e.GetMessage(), message);
-            EXPECT_EQ(e.GetCallStack(), callStack);
-        }
+        ExpectCHError(action, message, callStack);
     };
     CHAD936XFtrFile file;
     expectError([&] { file.ParseFile(); }, "No data to parse in ftr file.",

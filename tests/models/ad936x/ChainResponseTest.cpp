@@ -2,6 +2,8 @@
 #include "models/ad936x/CHAD936XBBConfigResponse.h"
 #include "models/ad936x/CHAD936XStageTables.h"
 #include "models/common/CHChainResponseBlocks.h"
+#include "support/CatchCHError.h"
+#include "support/FullChainConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -31,35 +33,6 @@ std::complex<double> ReferenceStage(const std::vector<std::int16_t>& taps, doubl
     return sum / tapSum;
 }
 
-// A complete transmit and receive chain: 40 Msps both ways, every stage in use.
-void FillFullConfig(CHAD936XBBConfig& c, const std::vector<std::int16_t>& taps) {
-    c.BBPLLRate = 1280000000;
-    c.TxValid = c.TxAnalogValid = c.TxDigitalValid = true;
-    c.TxInputRate = 40000000;
-    c.TxFIRFactor = 2;
-    c.TFRate = 80000000;
-    c.TxHB1Factor = 2;
-    c.T1Rate = 160000000;
-    c.TxHB2Factor = 2;
-    c.T2Rate = 320000000;
-    c.TxHB3Factor = 0;
-    c.DACRate = 320000000;
-    c.TxBandwidth = 15833333;
-    c.SetTxFIRTaps(taps.data(), static_cast<int>(taps.size()));
-    c.RxValid = c.RxAnalogValid = c.RxDigitalValid = true;
-    c.RxOutputRate = 20000000;
-    c.RxFIRFactor = 2;
-    c.RFRate = 40000000;
-    c.RxHB1Factor = 2;
-    c.R1Rate = 80000000;
-    c.RxHB2Factor = 2;
-    c.R2Rate = 160000000;
-    c.RxHB3Factor = 3;
-    c.ADCRate = 480000000;
-    c.RxBandwidth = 10000000;
-    c.SetRxFIRTaps(taps.data(), static_cast<int>(taps.size()));
-}
-
 std::vector<std::int16_t> LowpassTaps(int n) {
     std::vector<std::int16_t> taps(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
@@ -70,15 +43,6 @@ std::vector<std::int16_t> LowpassTaps(int n) {
             12000.0 * sinc * (0.54 - 0.46 * std::cos(2 * std::numbers::pi * k / (n - 1)))));
     }
     return taps;
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const CHError& e) {
-        return e.GetMessage() + "|" + e.GetCallStack();
-    }
-    return "no error";
 }
 
 TEST(ChainResponseBlocks, ButterworthPolesLieOnTheLeftHalfOfTheUnitCircle) {
@@ -93,7 +57,7 @@ TEST(ChainResponseBlocks, ButterworthPolesLieOnTheLeftHalfOfTheUnitCircle) {
 
 TEST(ChainResponse, ComputeRejectsMissingConfigAndBadSettings) {
     CHAD936XBBConfigResponse response;
-    EXPECT_EQ(MessageOf([&] { response.Compute(); }),
+    EXPECT_EQ(ErrorText([&] { response.Compute(); }),
               "Programming error: SetConfig() must be called before calling Compute().|"
               "CHAD936XBBConfigResponse::Compute\n");
     CHAD936XBBConfig config;
@@ -116,14 +80,14 @@ TEST(ChainResponse, ComputeRejectsMissingConfigAndBadSettings) {
         response.SetCustomMaxFreq(c.customMaxHz);
         response.SetAutoNumFreqs(c.automatic);
         response.SetNumFreqs(c.numFreqs);
-        EXPECT_EQ(MessageOf([&] { response.Compute(); }),
+        EXPECT_EQ(ErrorText([&] { response.Compute(); }),
                   std::string(c.message) + "|CHAD936XBBConfigResponse::Compute\n");
     }
 }
 
 TEST(ChainResponse, OnlyTheFlaggedPartsAreComputed) {
     CHAD936XBBConfig config;
-    FillFullConfig(config, LowpassTaps(32));
+    FillFullChainConfig(config, LowpassTaps(32));
     config.TxAnalogValid = false;
     config.RxValid = false;
     CHAD936XBBConfigResponse response;
@@ -141,7 +105,7 @@ TEST(ChainResponse, OnlyTheFlaggedPartsAreComputed) {
 
 TEST(ChainResponse, AutomaticCountAndGridTops) {
     CHAD936XBBConfig config;
-    FillFullConfig(config, LowpassTaps(32));
+    FillFullChainConfig(config, LowpassTaps(32));
     config.DACRate = 245760000;
     CHAD936XBBConfigResponse response;
     response.SetConfig(&config);
@@ -239,7 +203,7 @@ TEST(ChainResponse, StagesMatchADirectSumAtTheirOwnRates) {
 TEST(ChainResponse, DigitalIsTheProductOfTheStagesAndTotalIsAnalogTimesDigital) {
     const std::vector<std::int16_t> taps = LowpassTaps(48);
     CHAD936XBBConfig config;
-    FillFullConfig(config, taps);
+    FillFullChainConfig(config, taps);
     CHAD936XBBConfigResponse response;
     response.SetConfig(&config);
     response.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeConverter);
@@ -293,7 +257,7 @@ TEST(ChainResponse, SingleTapFIRFailsInTheTransform) {
     config.SetTxFIRTaps(&tap, 1);
     CHAD936XBBConfigResponse response;
     response.SetConfig(&config);
-    const std::string message = MessageOf([&] { response.Compute(); });
+    const std::string message = ErrorText([&] { response.Compute(); });
     EXPECT_EQ(message.substr(0, message.find('|')), "Invalid number of time domain points.");
     EXPECT_NE(message.find("CHAD936XBBConfigResponse::DigitalResponse\n"
                            "CHAD936XBBConfigResponse::Compute\n"),
@@ -343,7 +307,7 @@ TEST(ChainResponse, BuildingBlocksCheckTheirArguments) {
          "Invalid number of frequency points." + digital},
     };
     for (const auto& [action, expected] : cases)
-        EXPECT_EQ(MessageOf(action), expected);
+        EXPECT_EQ(ErrorText(action), expected);
 }
 
 TEST(ChainResponse, FirstOrderSectionIsThreeDecibelsDownAtItsCorner) {
