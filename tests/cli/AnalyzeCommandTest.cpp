@@ -1,4 +1,4 @@
-// zirazar-cli analyze, run as a separate process on the corpus.
+// zirazar-cli analyze, run as a separate process on the bundled example and the corpus.
 #include "cli/CliRun.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +24,6 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
-        if (!fs::is_directory(fs::path(ZIRAZAR_CORPUS_DIR)))
-            GTEST_SKIP() << "corpus absent: " << ZIRAZAR_CORPUS_DIR;
     }
     void TearDown() override { fs::remove_all(folder); }
 
@@ -53,7 +51,84 @@ protected:
     fs::path folder;
 };
 
-TEST_F(AnalyzeCommand, EveryFtrFileGivesSixResponsesOrItsParseMessage) {
+// The tests on real files; skipped, saying so, without the corpus.
+class AnalyzeCorpus : public AnalyzeCommand {
+protected:
+    void SetUp() override {
+        AnalyzeCommand::SetUp();
+        if (!fs::is_directory(fs::path(ZIRAZAR_CORPUS_DIR)))
+            GTEST_SKIP() << "corpus absent: " << ZIRAZAR_CORPUS_DIR;
+    }
+};
+
+const fs::path kExample = fs::path(ZIRAZAR_EXAMPLES_DIR) / "zirazar_example.ftr";
+
+TEST_F(AnalyzeCommand, BundledExampleGivesSixResponsesAndItsLines) {
+    const CliRun run = Analyze(kExample, "", folder / "out");
+    ASSERT_EQ(run.exitStatus, 0) << (run.err.empty() ? "" : run.err[0]);
+    EXPECT_EQ(FilesIn(folder / "out"),
+              (std::set<std::string>{"tx_analog.tsv", "tx_digital.tsv", "tx_total.tsv",
+                                     "rx_analog.tsv", "rx_digital.tsv", "rx_total.tsv"}));
+    const std::vector<std::string> lines = Lines(folder / "out" / "tx_total.tsv");
+    ASSERT_EQ(lines.size(), 2002u);
+    EXPECT_EQ(lines[0], kHeader);
+    ASSERT_EQ(run.out.size(), 18u);
+    EXPECT_EQ(run.out[0], "zirazar_example.ftr");
+    EXPECT_EQ(run.out[1], "Baseband PLL = 1280.000000 MHz");
+    EXPECT_EQ(run.out[8], "Tx DAC = 320.000000 Msps");
+
+    // A nested --out folder is made; the grid options apply.
+    const CliRun grid = Analyze(kExample, "--range converter --points 5", folder / "a" / "b");
+    ASSERT_EQ(grid.exitStatus, 0);
+    const std::vector<std::string> converter = Lines(folder / "a" / "b" / "tx_digital.tsv");
+    ASSERT_EQ(converter.size(), 6u);
+    EXPECT_EQ(converter[5].substr(0, 14), "320000000.000\t");
+}
+
+TEST_F(AnalyzeCommand, ErrorsAndCallingMistakesWithoutTheCorpus) {
+    const fs::path missing = folder / "missing.ftr";
+    const CliRun absent = Analyze(missing, "", folder / "absent");
+    EXPECT_EQ(absent.exitStatus, 1);
+    EXPECT_EQ(absent.err,
+              std::vector<std::string>{"Error opening ftr file \"" + missing.string() + "\"."});
+    EXPECT_FALSE(fs::exists(folder / "absent"));
+
+    const CliRun one = Analyze(kExample, "--points 1", folder / "one");
+    EXPECT_EQ(one.exitStatus, 1);
+    EXPECT_EQ(one.err, std::vector<std::string>{"zirazar-cli analyze: --points 1: Invalid number "
+                                                "of output frequencies."});
+
+    // An --out folder that cannot be made is reported, not passed over.
+    std::ofstream(folder / "plain") << "a file";
+    const fs::path blocked = folder / "plain" / "out";
+    const CliRun cannot = Analyze(kExample, "", blocked);
+    EXPECT_EQ(cannot.exitStatus, 1);
+    ASSERT_EQ(cannot.err.size(), 1u);
+    EXPECT_EQ(cannot.err[0].rfind("zirazar-cli analyze: --out " + blocked.string() +
+                                      ": Cannot create the folder: ",
+                                  0),
+              0u)
+        << cannot.err[0];
+    EXPECT_TRUE(cannot.out.empty());
+
+    const std::pair<const char*, const char*> mistakes[] = {
+        {"--range wide", "zirazar-cli analyze: --range wide: unknown value"},
+        {"--points many", "zirazar-cli analyze: --points many: not a whole number"},
+        {"--family ad9999", "zirazar-cli analyze: --family ad9999: unknown value"},
+        {"--bogus", "zirazar-cli analyze: unknown option --bogus"},
+        {"second.ftr", "zirazar-cli analyze: expected one file"},
+    };
+    for (const auto& [options, message] : mistakes) {
+        const CliRun run = Analyze(kExample, options, folder / "bad");
+        EXPECT_EQ(run.exitStatus, 2) << options;
+        ASSERT_EQ(run.err.size(), 2u) << options;
+        EXPECT_EQ(run.err[0], message);
+        EXPECT_EQ(run.err[1].rfind("usage: zirazar-cli analyze FILE", 0), 0u);
+        EXPECT_FALSE(fs::exists(folder / "bad")) << options;
+    }
+}
+
+TEST_F(AnalyzeCorpus, EveryFtrFileGivesSixResponsesOrItsParseMessage) {
     // The 2013 files have no RTX line; SOM.ftr is a profile of another chip (its sections are
     // "<tx name=...>", so it is read as an .ftr file).
     const std::map<std::string, std::string> failures = {
@@ -99,7 +174,7 @@ TEST_F(AnalyzeCommand, EveryFtrFileGivesSixResponsesOrItsParseMessage) {
     EXPECT_EQ(analysed, 26);
 }
 
-TEST_F(AnalyzeCommand, ProfilesGiveTheThreeResponsesOfOneDirection) {
+TEST_F(AnalyzeCorpus, ProfilesGiveTheThreeResponsesOfOneDirection) {
     const fs::path profiles = fs::path(ZIRAZAR_CORPUS_DIR) / "ad937x";
     for (const auto& entry : fs::directory_iterator(profiles)) {
         for (const char* direction : {"tx", "rx"}) {
@@ -116,7 +191,7 @@ TEST_F(AnalyzeCommand, ProfilesGiveTheThreeResponsesOfOneDirection) {
     }
 }
 
-TEST_F(AnalyzeCommand, GridOptionsAndFamilyOverride) {
+TEST_F(AnalyzeCorpus, GridOptionsAndFamilyOverride) {
     const fs::path lte =
         fs::path(ZIRAZAR_CORPUS_DIR) / "ftr" / "analogdevicesinc__iio-oscilloscope__LTE20_MHz.ftr";
     const CliRun run = Analyze(lte, "--range converter --points 5", folder / "conv");
@@ -132,11 +207,6 @@ TEST_F(AnalyzeCommand, GridOptionsAndFamilyOverride) {
     const CliRun forced = Analyze(lte, "--family ad937x", folder / "forced");
     EXPECT_EQ(forced.exitStatus, 1);
     EXPECT_EQ(forced.err, std::vector<std::string>{"Error finding Tx configuration in file."});
-    const fs::path missing = folder / "missing.ftr";
-    const CliRun absent = Analyze(missing, "", folder / "absent");
-    EXPECT_EQ(absent.exitStatus, 1);
-    EXPECT_EQ(absent.err,
-              std::vector<std::string>{"Error opening ftr file \"" + missing.string() + "\"."});
     EXPECT_EQ(Analyze(lte, "--range wide", folder / "bad").exitStatus, 2);
     EXPECT_EQ(Analyze(lte, "--points many", folder / "bad").exitStatus, 2);
 }

@@ -46,61 +46,72 @@ fs::path CorpusFile(const char* name) {
 // Expected lines worked out by hand from each file's header lines:
 // RTX/RRX give the rates, TX/RX the FIR factor, each neighbouring rate ratio a stage line,
 // BWTX/BWRX halved the analog cutoffs.
-TEST(InfoCommand, Lte20MatchesTheConfigurationWindow) {
-    const fs::path file = CorpusFile("analogdevicesinc__iio-oscilloscope__LTE20_MHz.ftr");
-    if (!fs::exists(file)) GTEST_SKIP() << "corpus absent: " << file;
-    const RunResult run = RunCli("info '" + file.string() + "'");
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.lines, (std::vector<std::string>{
-                             "analogdevicesinc__iio-oscilloscope__LTE20_MHz.ftr",
-                             "Baseband PLL = 983.040000 MHz",
-                             "",
-                             "Tx input = 30.720000 Msps",
-                             "    FIR 128 taps, interpolate by 2",
-                             "    HB1 interpolate by 2",
-                             "    HB2 interpolate by 2",
-                             "    HB3 bypassed",
-                             "Tx DAC = 245.760000 Msps",
-                             "Tx analog cutoff = 9.682719 MHz",
-                             "",
-                             "Rx analog cutoff = 9.682757 MHz",
-                             "Rx ADC = 491.520000 Msps",
-                             "    HB3 decimate by 2",
-                             "    HB2 decimate by 2",
-                             "    HB1 decimate by 2",
-                             "    FIR 128 taps, decimate by 2",
-                             "Rx output = 30.720000 Msps",
-                         }));
+TEST(InfoCommand, CorpusFilesMatchTheConfigurationWindow) {
+    const struct {
+        const char* file;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"analogdevicesinc__iio-oscilloscope__LTE20_MHz.ftr",
+         {
+             "Baseband PLL = 983.040000 MHz",
+             "",
+             "Tx input = 30.720000 Msps",
+             "    FIR 128 taps, interpolate by 2",
+             "    HB1 interpolate by 2",
+             "    HB2 interpolate by 2",
+             "    HB3 bypassed",
+             "Tx DAC = 245.760000 Msps",
+             "Tx analog cutoff = 9.682719 MHz",
+             "",
+             "Rx analog cutoff = 9.682757 MHz",
+             "Rx ADC = 491.520000 Msps",
+             "    HB3 decimate by 2",
+             "    HB2 decimate by 2",
+             "    HB1 decimate by 2",
+             "    FIR 128 taps, decimate by 2",
+             "Rx output = 30.720000 Msps",
+         }},
+        // 521 ksps: the by-3 stages are in use, and the receive cutoff of 200.187 kHz puts its
+        // first-order section at 2.5 x 200187 Hz = 500.5 kHz, below 1 MHz.
+        {"analogdevicesinc__iio-oscilloscope__AD936x_LP_180kHz_521kSPS.ftr",
+         {
+             "Baseband PLL = 800.256000 MHz",
+             "",
+             "Tx input = 0.521000 Msps",
+             "    FIR 128 taps, interpolate by 4",
+             "    HB1 interpolate by 2",
+             "    HB2 interpolate by 2",
+             "    INT3 interpolate by 3",
+             "Tx DAC = 25.008000 Msps",
+             "Tx analog cutoff = 0.627004 MHz",
+             "",
+             "Rx analog cutoff = 0.200187 MHz  [out of range]",
+             "Rx ADC = 25.008000 Msps",
+             "    INT3 decimate by 3",
+             "    HB2 decimate by 2",
+             "    HB1 decimate by 2",
+             "    FIR 128 taps, decimate by 4",
+             "Rx output = 0.521000 Msps",
+         }},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = CorpusFile(c.file);
+        if (!fs::exists(file)) GTEST_SKIP() << "corpus absent: " << file;
+        const RunResult run = RunCli("info '" + file.string() + "'");
+        EXPECT_EQ(run.exitStatus, 0) << c.file;
+        std::vector<std::string> expected = {c.file};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        EXPECT_EQ(run.lines, expected);
+    }
 }
 
-// 521 ksps: the by-3 stages are in use, and the receive cutoff of 200.187 kHz puts its first-
-// order section at 2.5 x 200187 Hz = 500.5 kHz, below 1 MHz.
-TEST(InfoCommand, LowRateFileShowsByThreeStagesAndAWarning) {
-    const fs::path file =
-        CorpusFile("analogdevicesinc__iio-oscilloscope__AD936x_LP_180kHz_521kSPS.ftr");
-    if (!fs::exists(file)) GTEST_SKIP() << "corpus absent: " << file;
-    const RunResult run = RunCli("info '" + file.string() + "'");
+TEST(InfoCommand, BundledExampleNeedsNoCorpus) {
+    const fs::path example = fs::path(ZIRAZAR_EXAMPLES_DIR) / "zirazar_example.ftr";
+    const RunResult run = RunCli("info '" + example.string() + "'");
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.lines, (std::vector<std::string>{
-                             "analogdevicesinc__iio-oscilloscope__AD936x_LP_180kHz_521kSPS.ftr",
-                             "Baseband PLL = 800.256000 MHz",
-                             "",
-                             "Tx input = 0.521000 Msps",
-                             "    FIR 128 taps, interpolate by 4",
-                             "    HB1 interpolate by 2",
-                             "    HB2 interpolate by 2",
-                             "    INT3 interpolate by 3",
-                             "Tx DAC = 25.008000 Msps",
-                             "Tx analog cutoff = 0.627004 MHz",
-                             "",
-                             "Rx analog cutoff = 0.200187 MHz  [out of range]",
-                             "Rx ADC = 25.008000 Msps",
-                             "    INT3 decimate by 3",
-                             "    HB2 decimate by 2",
-                             "    HB1 decimate by 2",
-                             "    FIR 128 taps, decimate by 4",
-                             "Rx output = 0.521000 Msps",
-                         }));
+    ASSERT_EQ(run.lines.size(), 18u);
+    EXPECT_EQ(run.lines[0], "zirazar_example.ftr");
+    EXPECT_EQ(run.lines[1].rfind("Baseband PLL = ", 0), 0u);
 }
 
 TEST(InfoCommand, ErrorsAndUsage) {

@@ -161,9 +161,9 @@ TEST_F(LowpassCommand, ReportsErrorsAndCallingMistakes) {
     // A file that cannot be written is found when it is written, after the design.
     const CliRun unwritable = RunCliIn(m_folder, "lowpass -o no/such/folder/taps.txt");
     EXPECT_EQ(unwritable.exitStatus, 1);
-    EXPECT_EQ(unwritable.err, std::vector<std::string>{"zirazar-cli lowpass: -o "
-                                                       "no/such/folder/taps.txt: Error creating "
-                                                       "output file."});
+    ASSERT_FALSE(unwritable.err.empty());
+    EXPECT_EQ(unwritable.err[0],
+              "zirazar-cli lowpass: -o no/such/folder/taps.txt: Error creating output file.");
     // Calling mistakes are found before any work, even a format that -o would use later.
     const std::pair<const char*, const char*> mistakes[] = {
         {"lowpass --taps 64 --estimate",

@@ -1,4 +1,5 @@
-// zirazar-cli analyze --png [--size WxH] [--data], run as a separate process on the corpus.
+// zirazar-cli analyze --png [--size WxH] [--data], run as a separate process on the bundled
+// example and a corpus profile.
 #include "cli/CliRun.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kCorpus = ZIRAZAR_CORPUS_DIR;
-const fs::path kFtrFile =
-    kCorpus / "ftr" / "HAMNET-Access-Protocol__HNAP4PlutoSDR__AD9361_256kSPS.ftr";
+const fs::path kFtrFile = fs::path(ZIRAZAR_EXAMPLES_DIR) / "zirazar_example.ftr";
 const fs::path kProfile =
-    kCorpus / "ad937x" / "analogdevicesinc__ad937x-filter-wizard__profile.txt";
+    fs::path(ZIRAZAR_CORPUS_DIR) / "ad937x" / "analogdevicesinc__ad937x-filter-wizard__profile.txt";
 
 class AnalyzePlotsCli : public ::testing::Test {
 protected:
@@ -29,8 +28,6 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
-        if (!fs::exists(kFtrFile) || !fs::exists(kProfile))
-            GTEST_SKIP() << "corpus absent: " << ZIRAZAR_CORPUS_DIR;
     }
     void TearDown() override { fs::remove_all(folder); }
 
@@ -71,6 +68,7 @@ TEST_F(AnalyzePlotsCli, FtrFileGivesThreeWindowsWithDataFiles) {
 }
 
 TEST_F(AnalyzePlotsCli, ProfileDirectionGivesOneTraceAtTheChosenSize) {
+    if (!fs::exists(kProfile)) GTEST_SKIP() << "corpus absent: " << kProfile;
     const CliRun run = Analyze(kProfile, "--direction rx --png --size 500x360", "rx");
     ASSERT_EQ(run.exitStatus, 0) << (run.err.empty() ? "" : run.err.front());
     for (const char* name : {"analog.png", "digital.png", "total.png"})
