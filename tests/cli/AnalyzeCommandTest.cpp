@@ -94,9 +94,17 @@ TEST_F(AnalyzeCommand, ErrorsAndCallingMistakesWithoutTheCorpus) {
     EXPECT_FALSE(fs::exists(folder / "absent"));
 
     const CliRun one = Analyze(kExample, "--points 1", folder / "one");
-    EXPECT_EQ(one.exitStatus, 1);
-    EXPECT_EQ(one.err, std::vector<std::string>{"zirazar-cli analyze: --points 1: Invalid number "
-                                                "of output frequencies."});
+    // Fewer than 2 points is a calling mistake, with the range in the message.
+    EXPECT_EQ(one.exitStatus, 2);
+    EXPECT_EQ(one.err.at(0), "zirazar-cli analyze: --points 1: from 2 to 100000, or auto");
+    EXPECT_EQ(Analyze(kExample, "--points 100001", folder / "many").exitStatus, 2);
+    // Streams and devices are not read; the guess of the family does not read them either.
+    const CliRun zero = Analyze("/dev/zero", "", folder / "zero");
+    EXPECT_EQ(zero.exitStatus, 1);
+    EXPECT_EQ(zero.err.at(0), "The ftr file \"/dev/zero\" is not a regular file (a device, FIFO "
+                              "or socket); it is not read.");
+    EXPECT_EQ(Analyze("/dev/zero", "--family ad937x", folder / "zero").err.at(0),
+              "\"/dev/zero\" is not a regular file; it is not read.");
 
     // An --out folder that cannot be made is reported, not passed over.
     std::ofstream(folder / "plain") << "a file";
@@ -203,7 +211,7 @@ TEST_F(AnalyzeCorpus, GridOptionsAndFamilyOverride) {
     const std::vector<std::string> rx = Lines(folder / "conv" / "rx_digital.tsv");
     EXPECT_EQ(rx[5].substr(0, 14), "491520000.000\t");
 
-    EXPECT_EQ(Analyze(lte, "--points 1", folder / "one").exitStatus, 1);
+    EXPECT_EQ(Analyze(lte, "--points 1", folder / "one").exitStatus, 2);
     const CliRun forced = Analyze(lte, "--family ad937x", folder / "forced");
     EXPECT_EQ(forced.exitStatus, 1);
     EXPECT_EQ(forced.err, std::vector<std::string>{"Error finding Tx configuration in file."});
