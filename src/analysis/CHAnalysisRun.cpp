@@ -2,18 +2,15 @@
 
 #include "config_window/CHBBConfigText.h"
 #include "core/CHError.h"
-
-#include <fstream>
-#include <sstream>
+#include "core/CHFileUtils.h"
 
 int CHAnalysisRun::GuessChipFamily(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return CHAnalysisSettings::kAD936X;
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string content = text.str();
-    const bool profile =
-        content.find("<tx>") != std::string::npos || content.find("<rx>") != std::string::npos;
+    // A file that cannot be read (or is no regular file, or too large) is left to the reader,
+    // which reports it.
+    const CHFileUtils::BoundedRead read = CHFileUtils::ReadBoundedFile(path);
+    if (!read) return CHAnalysisSettings::kAD936X;
+    const bool profile = read.content.find("<tx>") != std::string::npos ||
+                         read.content.find("<rx>") != std::string::npos;
     return profile ? CHAnalysisSettings::kAD937X : CHAnalysisSettings::kAD936X;
 }
 
@@ -31,6 +28,14 @@ void CHAnalysisRun::Read(const CHAnalysisSettings& settings) {
         m_ftrFile.ReadFile();
         m_ftrFile.ParseFile();
     } else if (settings.chipFamily == CHAnalysisSettings::kAD937X) {
+        // The profile reader loads whatever it is given: bound it here.
+        const CHFileUtils::BoundedRead read = CHFileUtils::ReadBoundedFile(settings.path);
+        if (read.status == CHFileUtils::BoundedRead::kNotRegular && !read.isDirectory)
+            throw CHError("\"" + settings.path + "\" is not a regular file; it is not read.");
+        if (read.status == CHFileUtils::BoundedRead::kTooLarge)
+            throw CHError("\"" + settings.path + "\" is too large: " + std::to_string(read.size) +
+                          " bytes, at most " + std::to_string(CHFileUtils::kMaxInputFileBytes) +
+                          " are read.");
         m_txtFile.SetFileName(settings.path.c_str());
         m_txtFile.ReadFile();
         m_txtFile.ParseFile();
