@@ -99,7 +99,8 @@ std::vector<std::string> RenderResponsePlots(const CWResponsePlotContents& analo
         for (const Window& window : windows) {
             const std::string imagePath = JoinPath(folder, window.imageName);
             const std::string dataPath = writeData ? JoinPath(folder, window.dataName) : "";
-            if (!RenderResponsePlot(window.contents, widthPx, heightPx, imagePath, dataPath)) continue;
+            if (!RenderResponsePlot(window.contents, widthPx, heightPx, imagePath, dataPath))
+                continue;
             written.push_back(imagePath);
             if (writeData) written.push_back(dataPath);
         }
