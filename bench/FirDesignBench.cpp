@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Spec {
+struct DesignRequirements {
     double rateHz, passHz, stopHz;
     int numTaps;
 };
@@ -17,17 +17,17 @@ struct Spec {
 // The dialog's defaults; a receiver-like 128-tap design that converges in 11 iterations; an
 // over-determined 128-tap design on which the exchange runs all 25 iterations (the designer
 // then delivers a padded 114-tap design); and the defaults at 128 taps (padded 124-tap design).
-constexpr Spec kDefaults64{40e6, 8.2e6, 11.8e6, 64};
-constexpr Spec kReceiver128{61.44e6, 9e6, 11e6, 128};
-constexpr Spec kNotConverging128{80e6, 16e6, 24e6, 128};
-constexpr Spec kDefaults128{40e6, 8.2e6, 11.8e6, 128};
+constexpr DesignRequirements kDefaults64{40e6, 8.2e6, 11.8e6, 64};
+constexpr DesignRequirements kReceiver128{61.44e6, 9e6, 11e6, 128};
+constexpr DesignRequirements kNotConverging128{80e6, 16e6, 24e6, 128};
+constexpr DesignRequirements kDefaults128{40e6, 8.2e6, 11.8e6, 128};
 
-void SetUp(CHLowPassFIRDesign& designer, const Spec& spec) {
+void SetUp(CHLowPassFIRDesign& designer, const DesignRequirements& spec) {
     designer.SetBands(spec.passHz, 0.01f, spec.stopHz, 74.0f, spec.rateHz);
     designer.SetNumCoeffs(spec.numTaps);
 }
 
-void Design(benchmark::State& state, const Spec& spec, int maxVectorWidth = 8,
+void Design(benchmark::State& state, const DesignRequirements& spec, int maxVectorWidth = 8,
             bool helperThread = true) {
     CHRemezExchange::LimitExecution(maxVectorWidth, helperThread);
     CHLowPassFIRDesign designer;
@@ -74,7 +74,7 @@ void BM_CalcResponse128Taps1001Points(benchmark::State& state) {
     CHLowPassFIRDesign designer;
     SetUp(designer, kReceiver128);
     designer.Compute();
-    const Spec& s = kReceiver128;
+    const DesignRequirements& s = kReceiver128;
     for (auto _ : state) {
         designer.CalcResponse(0, s.rateHz / 2, 1001, s.passHz, s.stopHz, s.rateHz);
         benchmark::DoNotOptimize(designer.GetStopbandAtten());

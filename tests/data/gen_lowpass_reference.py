@@ -1,11 +1,10 @@
 #!/usr/bin/env python3
 """Reference taps for the equiripple lowpass designer, computed independently in Python.
 
-Implements the exchange algorithm exactly as the designer is documented to run it (double
-precision, grid density 20, 25 iterations at most, the upper band edge left off the grid,
-interleaved Lagrange products, the extremal search and its alternation rule), then the single
-precision normalisation to a tap sum of 1 and the 16-bit quantisation (round half to even,
-saturating). A result that did not converge to taps whose weighted error (a direct cosine sum
+Follows the designer's rules: the exchange algorithm in double precision on a grid of density
+20, at most 25 iterations, the upper band edge left off the grid, interleaved Lagrange
+products, the extremal search with its alternation rule; then the single precision
+normalisation to a tap sum of 1 and the 16-bit quantisation (round half to even, saturating). A result that did not converge to taps whose weighted error (a direct cosine sum
 here) equiripples at the reported deviation is replaced, as the designer does, by the largest
 sound design of the same parity found by stepping down and bisecting, padded with zeros. Also measures the response of the float taps on 1001 points from 0 to half the
 sample rate by a direct double precision DFT.

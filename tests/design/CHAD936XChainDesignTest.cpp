@@ -1,5 +1,6 @@
 #include "design/CHAD936XChainDesign.h"
 #include "core/CHError.h"
+#include "design/CHAD936XFieldText.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,32 @@ TEST(CHAD936XChainDesign, DisplayTotalBuildsTheCompleteDirection) {
     EXPECT_EQ(c.RxFIRGain, -6);
     EXPECT_EQ(c.RxBandwidth, 37142857u);
     EXPECT_FALSE(c.TxValid);
+}
+
+// The next page step works on what the field reads back, not on the exact value.
+TEST(CHAD936XFieldText, ShownTextAndTheValueReadBack) {
+    using Field = CHAD936XFieldText;
+    const struct {
+        Field field;
+        const char* text;
+        double readBackHz;
+    } cases[] = {
+        // The suggested cutoff 15833333.33 Hz reads back as 15833333 Hz.
+        {Field::InSuitableUnit(190e6 / 12.0, Field::kRateDecimals, Field::kMHz), "15.833333 MHz",
+         15833333.0},
+        // Band edges have three decimals; the unit button switches to kHz below 1 MHz.
+        {Field::InSuitableUnit(16.00049e6, Field::kBandEdgeDecimals, Field::kMHz), "16.000 MHz",
+         16e6},
+        {Field::InSuitableUnit(208333.3, Field::kBandEdgeDecimals, Field::kMHz), "208.333 kHz",
+         208333.0},
+        // The PLL field keeps MHz above 1 GHz.
+        {Field::InUnit(1280e6, Field::kRateDecimals, Field::kMHz), "1280.000000 MHz", 1280e6},
+        {Field::InUnit(245.76e6, Field::kRateDecimals, Field::kMsps), "245.760000 Msps", 245.76e6},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.field.text, c.text);
+        EXPECT_EQ(c.field.readBackHz, c.readBackHz) << c.text;
+    }
 }
 
 } // namespace

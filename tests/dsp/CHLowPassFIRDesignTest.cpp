@@ -128,12 +128,13 @@ TEST(CHLowPassFIRDesign, ResponseMeetsTheRequirementsMask) {
 }
 
 TEST(CHLowPassFIRDesign, TapsAreSymmetricSumToOneAndQuantiseToTheirScale) {
-    struct Spec {
+    struct Requirements {
         double passHz, rippleDb, stopHz, attenDb;
         int numTaps;
     };
-    for (const Spec& spec : {Spec{8.2e6, 0.01, 11.8e6, 74, 64}, Spec{8.2e6, 0.01, 11.8e6, 74, 41},
-                             Spec{14e6, 0.5, 18e6, 30, 7}, Spec{5e6, 0.1, 15e6, 40, 2}}) {
+    for (const Requirements& spec :
+         {Requirements{8.2e6, 0.01, 11.8e6, 74, 64}, Requirements{8.2e6, 0.01, 11.8e6, 74, 41},
+          Requirements{14e6, 0.5, 18e6, 30, 7}, Requirements{5e6, 0.1, 15e6, 40, 2}}) {
         const int numTaps = spec.numTaps;
         CHLowPassFIRDesign designer;
         designer.SetBands(spec.passHz, spec.rippleDb, spec.stopHz, spec.attenDb, 40e6);
