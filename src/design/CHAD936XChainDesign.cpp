@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -138,6 +140,13 @@ void CHAD936XChainDesign::FillRates(CHAD936XBBConfig& config, CHAD936XDirection 
     d.hb1 = factors.hb1;
     d.hb2 = factors.hb2;
     d.hb3 = factors.hb3;
+    // The rate fields hold 32 bits: a product that does not fit would wrap to a wrong, possibly
+    // plausible, converter rate.
+    const std::uint64_t converterHz = std::uint64_t{d.basebandRate} * StageFactor(d.fir) *
+                                      StageFactor(d.hb1) * StageFactor(d.hb2) * StageFactor(d.hb3);
+    if (converterHz > std::numeric_limits<std::uint32_t>::max())
+        throw CHError("The converter rate of this chain, " + std::to_string(converterHz) +
+                      " Hz, is beyond what a configuration can hold (4294967295 Hz).");
     d.firRate = d.basebandRate * StageFactor(d.fir);
     d.hb1Rate = d.firRate * StageFactor(d.hb1);
     d.hb2Rate = d.hb1Rate * StageFactor(d.hb2);

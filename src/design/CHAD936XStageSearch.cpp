@@ -4,7 +4,9 @@
 #include "design/CHAD936XDesignLimits.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -44,6 +46,13 @@ void FillDirection(CHAD936XBBConfig& config, CHAD936XDirection direction, double
     }
 }
 
+// Whether the chain's converter rate fits a configuration's 32-bit rate fields (FillRates
+// refuses one that does not).
+bool RatesFit(double rateHz, const CHAD936XStageFactors& f) {
+    return std::round(std::max(rateHz, 0.0)) * Ratio(f) <=
+           static_cast<double>(std::numeric_limits<std::uint32_t>::max());
+}
+
 } // namespace
 
 namespace CHAD936XStageSearch {
@@ -64,10 +73,12 @@ std::optional<CHAD936XStagePair> Find(const CHAD936XStageSearchInput& input) {
     const std::vector<CHAD936XStageFactors> candidates = Candidates();
     std::vector<std::int16_t> taps;
     for (const CHAD936XStageFactors& txFactors : candidates) {
+        if (!RatesFit(input.txRateHz, txFactors)) continue;
         CHAD936XBBConfig tx;
         FillDirection(tx, CHAD936XDirection::Transmit, input.txRateHz, txFactors, input.txCutoffHz,
                       input.txNumCoeffs, taps);
         for (const CHAD936XStageFactors& rxFactors : candidates) {
+            if (!RatesFit(input.rxRateHz, rxFactors)) continue;
             CHAD936XBBConfig rx;
             FillDirection(rx, CHAD936XDirection::Receive, input.rxRateHz, rxFactors,
                           input.rxCutoffHz, input.rxNumCoeffs, taps);

@@ -265,12 +265,8 @@ void CWZirazarAD936XDesignPage::OnDisplayDigitalButton() {
         const double rate = Rate();
         const CHAD936XStageFactors factors = Factors();
         Clear(m_targets.digital);
-        try {
-            m_design.DisplayDigital(rate, factors);
-        } catch (...) {
-            ShowDigitalSummary(m_design.GetDigitalSummary());
-            throw;
-        }
+        // A failed step leaves the page's fields as they were.
+        m_design.DisplayDigital(rate, factors);
         ShowDigitalSummary(m_design.GetDigitalSummary());
         const CHAD936XBBConfigResponse& r = m_design.GetResponse();
         Send(m_targets.digital, "Digital",

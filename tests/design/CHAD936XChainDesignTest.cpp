@@ -288,6 +288,20 @@ TEST(CHAD936XChainDesign, DisplayTotalBuildsTheCompleteDirection) {
 }
 
 // The next page step works on what the field reads back, not on the exact value.
+TEST(CHAD936XChainDesign, ConverterRateBeyond32BitsIsRefusedNotWrapped) {
+    // 274.6875 Msps x 16 = 4395000000 Hz would wrap to 100032704 Hz, a plausible DAC rate.
+    CHAD936XChainDesign page(CHAD936XDirection::Transmit);
+    try {
+        page.DisplayDigital(274.6875e6, {2, 2, 2, 2});
+        ADD_FAILURE() << "no error";
+    } catch (const CHError& e) {
+        EXPECT_EQ(e.GetMessage(), "The converter rate of this chain, 4395000000 Hz, is beyond what "
+                                  "a configuration can hold (4294967295 Hz).");
+    }
+    // The largest chain that fits is accepted.
+    EXPECT_EQ(page.DisplayDigital(268435455.0, {2, 2, 2, 2}).converterRateHz, 4294967280u);
+}
+
 TEST(CHAD936XFieldText, ShownTextAndTheValueReadBack) {
     using Field = CHAD936XFieldText;
     const struct {

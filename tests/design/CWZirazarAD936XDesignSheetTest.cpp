@@ -209,6 +209,18 @@ TEST_F(DesignSheetTest, ConverterRateOutOfRangeIsRedAndClosingOnlyHides) {
     EXPECT_EQ(sheet.Transmitter().GetConverterColor(), 3);
     EXPECT_EQ(Control<QLineEdit>(Tx(), 1058)->palette().color(QPalette::Text), QColor(Qt::red));
 
+    // A chain whose converter rate would not fit 32 bits (274.6875 Msps x 16 wraps to about
+    // 100 Msps) is refused and the fields keep what they showed.
+    SetText(Tx(), 1039, "274.6875");
+    Control<QComboBox>(Tx(), 1057)->setCurrentIndex(1);
+    windows.ClearEvents();
+    Click(Tx(), 1064);
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_NE(prompts.errors[0].GetMessage().find("4395000000 Hz"), std::string::npos)
+        << prompts.errors[0].GetMessage();
+    EXPECT_EQ(Text(Tx(), 1058), "20.000000");
+    EXPECT_TRUE(windows.digital.Sets(PlotParamTxResponse).empty());
+
     sheet.show();
     sheet.close();
     EXPECT_FALSE(sheet.isVisible());
