@@ -1,6 +1,6 @@
 // zirazar-cli analyze FILE: the analysis session's read and compute steps, one .tsv file per
 // computed response, then the configuration window's lines.
-#include "cli/AnalysisRun.h"
+#include "analysis/CHAnalysisRun.h"
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
 #include "cli/ResponseTsv.h"
@@ -32,12 +32,12 @@ int Choice(const CliArgs& options, const std::string& option,
     throw CliUsageError(option + " " + *value + ": unknown value");
 }
 
-AnalysisSettings ReadSettings(const CliArgs& options) {
+CHAnalysisSettings ReadSettings(const CliArgs& options) {
     if (options.Positional().size() != 1) throw CliUsageError("expected one file");
-    AnalysisSettings settings;
+    CHAnalysisSettings settings;
     settings.path = options.Positional().front();
     const int family = Choice(options, "--family", {"ad936x", "ad937x"}, -1);
-    settings.chipFamily = family < 0 ? GuessChipFamily(settings.path) : family + 1;
+    settings.chipFamily = family < 0 ? CHAnalysisRun::GuessChipFamily(settings.path) : family + 1;
     settings.responseType = Choice(options, "--direction", {"tx", "rx"}, 0) + 1;
     // Range "converter" is grid type 1, "baseband" type 2.
     settings.freqRange = Choice(options, "--range", {"converter", "baseband"}, 1) + 1;
@@ -66,11 +66,11 @@ int RunAnalyzeCommand(const std::vector<std::string>& args) {
 #ifdef ZIRAZAR_WITH_RENDER
     const PlotRequest plots = ReadPlotRequest(options);
 #endif
-    const AnalysisSettings settings = ReadSettings(options);
-    AnalysisRun run;
+    const CHAnalysisSettings settings = ReadSettings(options);
+    CHAnalysisRun run;
     run.Read(settings);
     options.Checked({"--direction", "--range", "--points"}, [&] { run.Compute(); });
-    const std::vector<AnalyzedResponse> responses = run.Responses();
+    const std::vector<CHAnalyzedResponse> responses = run.Responses();
 
     // Nothing is written before the file is read and computed.
     const std::string folder = options.Text("--out", ".");
@@ -80,7 +80,7 @@ int RunAnalyzeCommand(const std::vector<std::string>& args) {
         options.Fail({"--out"}, CHError("Cannot create the folder: " +
                                             (error ? error.message() : "not a folder") + ".",
                                         "RunAnalyzeCommand"));
-    for (const AnalyzedResponse& response : responses)
+    for (const CHAnalyzedResponse& response : responses)
         options.Checked({"--out"}, [&] {
             WriteResponseTsv((std::filesystem::path(folder) / response.FileName()).string(),
                              *response.points);

@@ -17,9 +17,10 @@ int PositiveInteger(std::string_view text) {
 
 // The window of kind ("analog", "digital", "total"): the transmit and receive responses of that
 // kind and the notation the analysis session sends with them.
-CWResponsePlotContents WindowOf(const std::vector<AnalyzedResponse>& responses, const char* kind) {
+CWResponsePlotContents WindowOf(const std::vector<CHAnalyzedResponse>& responses,
+                                const char* kind) {
     CWResponsePlotContents window;
-    for (const AnalyzedResponse& response : responses) {
+    for (const CHAnalyzedResponse& response : responses) {
         if (response.kind != kind) continue;
         if (window.notation.empty()) window.notation = response.notation;
         (response.direction == "rx" ? window.receive : window.transmit) = response.points;
@@ -48,7 +49,8 @@ PlotRequest ReadPlotRequest(const CliArgs& options) {
     return request;
 }
 
-void WriteRequestedPlots(const PlotRequest& request, const std::vector<AnalyzedResponse>& responses,
+void WriteRequestedPlots(const PlotRequest& request,
+                         const std::vector<CHAnalyzedResponse>& responses,
                          const std::string& folder) {
     if (!request.images) return;
     CWResponsePlots::RenderResponsePlots(

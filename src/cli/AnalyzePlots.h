@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/AnalysisRun.h"
+#include "analysis/CHAnalysisRun.h"
 
 #include <string>
 #include <vector>
@@ -23,5 +23,6 @@ PlotRequest ReadPlotRequest(const CliArgs& options);
 // When images are requested, renders the windows from the responses into folder: analog.png,
 // digital.png, total.png (a window without responses is skipped) and with dataFiles also
 // analog.txt, digital.txt, total.txt. Throws CHError.
-void WriteRequestedPlots(const PlotRequest& request, const std::vector<AnalyzedResponse>& responses,
+void WriteRequestedPlots(const PlotRequest& request,
+                         const std::vector<CHAnalyzedResponse>& responses,
                          const std::string& folder);
