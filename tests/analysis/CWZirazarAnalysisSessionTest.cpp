@@ -166,11 +166,19 @@ TEST_F(AnalysisSessionTest, UnparsableFileLeavesTheWindowsClearedAndShowsTheRead
                          "CWZirazarAnalysisSessionThread::OnIdle\n"),
               std::string::npos)
         << stack;
+    // The clear messages are posted, not waited for: the windows take them in their own time.
+    ASSERT_TRUE(WaitUntil([&] {
+        for (FakeWorker* window :
+             {&windows.analog, &windows.digital, &windows.total, &windows.config})
+            if (window->Events().empty()) return false;
+        return true;
+    }));
     for (FakeWorker* window : {&windows.analog, &windows.digital, &windows.total}) {
-        ASSERT_FALSE(window->Events().empty());
+        ASSERT_EQ(window->Events().size(), 1u);
         EXPECT_EQ(window->Events().back().id, MsgPlotClear);
         EXPECT_FALSE(window->Events().back().set);
     }
+    ASSERT_EQ(windows.config.Events().size(), 1u);
     EXPECT_EQ(windows.config.Events().back().id, CWZirazarConfigWndwThread::MsgClear);
     std::remove(path.c_str());
 }
