@@ -73,6 +73,20 @@ CHBBConfigTextLine StageLine(int line, std::string text, bool warning = false) {
     return {line, CHBBConfigText::kStageX, std::move(text), warning};
 }
 
+// The FIR line with the FIR's gain when the FIR is in use: "FIR 128 taps, decimate by 2, gain
+// -6 dB" (a positive gain with its sign).
+CHBBConfigTextLine FIRLine(int line, const StageTexts& stage, int factor, int tapCount, int gainDb,
+                           bool warning) {
+    std::string text = StageText(stage, factor, tapCount);
+    if (factor == 1 || factor == 2 || factor == 4) {
+        char gain[32];
+        const int length = std::snprintf(gain, sizeof gain,
+                                         gainDb == 0 ? ", gain %d dB" : ", gain %+d dB", gainDb);
+        text.append(gain, static_cast<std::size_t>(length));
+    }
+    return StageLine(line, std::move(text), warning);
+}
+
 } // namespace
 
 std::vector<CHBBConfigTextLine> CHBBConfigText::AD936XLines(const CHAD936XBBConfig& c) {
@@ -80,8 +94,8 @@ std::vector<CHBBConfigTextLine> CHBBConfigText::AD936XLines(const CHAD936XBBConf
     return {
         RateLine(0, "Baseband PLL", c.BBPLLRate, "MHz", L::kBBPLL),
         RateLine(2, "Tx input", c.TxInputRate, "Msps", L::kBasebandRate),
-        StageLine(3, StageText(kTxFIR, c.TxFIRFactor, c.TxFIRTapCount),
-                  CHAD936XLoadingRules::FIRBreaksRules(c, true)),
+        FIRLine(3, kTxFIR, c.TxFIRFactor, c.TxFIRTapCount, c.TxFIRGain,
+                CHAD936XLoadingRules::FIRBreaksRules(c, true)),
         StageLine(4, StageText(kTxHB1, c.TxHB1Factor)),
         StageLine(5, StageText(kTxHB2, c.TxHB2Factor)),
         StageLine(6, StageText(kTxHB3, c.TxHB3Factor)),
@@ -92,8 +106,8 @@ std::vector<CHBBConfigTextLine> CHBBConfigText::AD936XLines(const CHAD936XBBConf
         StageLine(12, StageText(kRxHB3, c.RxHB3Factor)),
         StageLine(13, StageText(kRxHB2, c.RxHB2Factor)),
         StageLine(14, StageText(kRxHB1, c.RxHB1Factor)),
-        StageLine(15, StageText(kRxFIR, c.RxFIRFactor, c.RxFIRTapCount),
-                  CHAD936XLoadingRules::FIRBreaksRules(c, false)),
+        FIRLine(15, kRxFIR, c.RxFIRFactor, c.RxFIRTapCount, c.RxFIRGain,
+                CHAD936XLoadingRules::FIRBreaksRules(c, false)),
         RateLine(16, "Rx output", c.RxOutputRate, "Msps", L::kBasebandRate),
     };
 }

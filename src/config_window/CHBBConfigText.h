@@ -23,9 +23,10 @@ public:
     static constexpr int kFileNameX = 5;    // pixels, the file name line at y 0
     static constexpr int kWarningColor = 3; // CWColors number (red)
 
-    // Lines 0 to 16 of an AD936x chain (1 and 9 stay empty). A rate or cutoff outside the
-    // chip's limits (more than 1 Hz beyond one) is a warning line, and so is a FIR line whose
-    // taps or gain the chip would not load (CHAD936XLoadingRules).
+    // Lines 0 to 16 of an AD936x chain (1 and 9 stay empty); a FIR line in use ends in its
+    // gain (", gain -6 dB"). A rate or cutoff outside the chip's limits (more than 1 Hz beyond
+    // one) is a warning line, and so is a FIR line whose taps or gain the chip would not load
+    // (CHAD936XLoadingRules).
     static std::vector<CHBBConfigTextLine> AD936XLines(const CHAD936XBBConfig& config);
     // Lines 1 to 13 of an AD937x chain (0 and 7 stay empty); no warnings.
     static std::vector<CHBBConfigTextLine> AD937XLines(const CHAD937XBBConfig& config);

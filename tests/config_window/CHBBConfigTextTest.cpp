@@ -30,6 +30,7 @@ CHAD936XBBConfig Lte20Config() {
     c.RFRate = 61440000, c.RxOutputRate = 30720000;
     c.RxHB3Factor = 2, c.RxHB2Factor = 2, c.RxHB1Factor = 2, c.RxFIRFactor = 2;
     c.RxFIRTapCount = 128;
+    c.RxFIRGain = -6;
     return c;
 }
 
@@ -38,7 +39,7 @@ TEST(CHBBConfigText, AD936XLinesOfAChainInsideItsLimits) {
     const std::vector<CHBBConfigTextLine> expected = {
         {0, 5, "Baseband PLL = 983.040000 MHz", false},
         {2, 5, "Tx input = 30.720000 Msps", false},
-        {3, 25, "FIR 128 taps, interpolate by 2", false},
+        {3, 25, "FIR 128 taps, interpolate by 2, gain 0 dB", false},
         {4, 25, "HB1 interpolate by 2", false},
         {5, 25, "HB2 interpolate by 2", false},
         {6, 25, "HB3 bypassed", false},
@@ -49,7 +50,7 @@ TEST(CHBBConfigText, AD936XLinesOfAChainInsideItsLimits) {
         {12, 25, "HB3 decimate by 2", false},
         {13, 25, "HB2 decimate by 2", false},
         {14, 25, "HB1 decimate by 2", false},
-        {15, 25, "FIR 128 taps, decimate by 2", false},
+        {15, 25, "FIR 128 taps, decimate by 2, gain -6 dB", false},
         {16, 5, "Rx output = 30.720000 Msps", false},
     };
     ASSERT_EQ(lines.size(), expected.size());
@@ -70,8 +71,9 @@ TEST(CHBBConfigText, StageTextsForEveryValue) {
     const Case cases[] = {
         {[](CHAD936XBBConfig& c, int v) { c.TxFIRFactor = v; },
          3,
-         {"FIR bypassed", "FIR 48 taps, no interpolation", "FIR 48 taps, interpolate by 2",
-          "FIR unknown setting 3", "FIR 48 taps, interpolate by 4", "FIR unknown setting 5"}},
+         {"FIR bypassed", "FIR 48 taps, no interpolation, gain 0 dB",
+          "FIR 48 taps, interpolate by 2, gain 0 dB", "FIR unknown setting 3",
+          "FIR 48 taps, interpolate by 4, gain 0 dB", "FIR unknown setting 5"}},
         {[](CHAD936XBBConfig& c, int v) { c.TxHB1Factor = v; },
          4,
          {"HB1 bypassed", "HB1 unknown setting 1", "HB1 interpolate by 2", "HB1 unknown setting 3",
@@ -98,8 +100,9 @@ TEST(CHBBConfigText, StageTextsForEveryValue) {
           "HB1 unknown setting 4", "HB1 unknown setting 5"}},
         {[](CHAD936XBBConfig& c, int v) { c.RxFIRFactor = v; },
          15,
-         {"FIR bypassed", "FIR 48 taps, no decimation", "FIR 48 taps, decimate by 2",
-          "FIR unknown setting 3", "FIR 48 taps, decimate by 4", "FIR unknown setting 5"}},
+         {"FIR bypassed", "FIR 48 taps, no decimation, gain -6 dB",
+          "FIR 48 taps, decimate by 2, gain -6 dB", "FIR unknown setting 3",
+          "FIR 48 taps, decimate by 4, gain -6 dB", "FIR unknown setting 5"}},
     };
     for (const Case& c : cases) {
         for (int value = 0; value < static_cast<int>(c.byValue.size()); ++value) {
@@ -195,6 +198,28 @@ TEST(CHBBConfigText, FIRLinesWarnWhereTheChipWouldNotLoadTheTaps) {
         const auto lines = CHBBConfigText::AD936XLines(config);
         EXPECT_EQ(FindLine(lines, 3)->warning, c.txWarning) << c.what;
         EXPECT_EQ(FindLine(lines, 15)->warning, c.rxWarning) << c.what;
+    }
+}
+
+TEST(CHBBConfigText, FIRLinesShowTheGainWithItsSign) {
+    const struct {
+        int txGain;
+        int rxGain;
+        const char* txText;
+        const char* rxText;
+    } cases[] = {
+        {0, 6, "FIR 128 taps, interpolate by 2, gain 0 dB",
+         "FIR 128 taps, decimate by 2, gain +6 dB"},
+        {-6, -12, "FIR 128 taps, interpolate by 2, gain -6 dB",
+         "FIR 128 taps, decimate by 2, gain -12 dB"},
+    };
+    for (const auto& c : cases) {
+        CHAD936XBBConfig config = Lte20Config();
+        config.TxFIRGain = c.txGain;
+        config.RxFIRGain = c.rxGain;
+        const auto lines = CHBBConfigText::AD936XLines(config);
+        EXPECT_EQ(FindLine(lines, 3)->text, c.txText);
+        EXPECT_EQ(FindLine(lines, 15)->text, c.rxText);
     }
 }
 
