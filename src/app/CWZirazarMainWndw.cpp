@@ -85,10 +85,7 @@ QAction* CWZirazarMainWndw::AddCommand(QMenu* menu, const char* text, int comman
     QAction* action = menu->addAction(text);
     action->setData(commandId);
     action->setObjectName(QString("command%1").arg(commandId));
-    if (handler)
-        connect(action, &QAction::triggered, this, std::move(handler));
-    else
-        action->setEnabled(false); // its dialog is not part of the program yet
+    connect(action, &QAction::triggered, this, std::move(handler));
     return action;
 }
 
