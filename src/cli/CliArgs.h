@@ -23,6 +23,13 @@ struct CliOptionError {
     CHError error;
 };
 
+// A library error and the command line's own context for it (what to use instead, what was
+// already written): reported as the error, then the context line, with exit status 1.
+struct CliErrorInContext {
+    CHError error;
+    std::string context;
+};
+
 // Options of one subcommand: "--name value" for valued options, "--name" for flags, and the
 // remaining words as positional arguments. A word that reads as a number ("-74") is a value.
 class CliArgs {

@@ -22,13 +22,14 @@ void PrintUsage(std::FILE* out) {
         std::fprintf(out, "       zirazar-cli %s\n", command.usage);
 }
 
-// The library's message, the path and system reason of a failed write, and with verbose the
-// call stack.
-void PrintError(const CHError& error, bool verbose) {
+// The library's message, the path and system reason of a failed write, the command's context
+// and with verbose the call stack.
+void PrintError(const CHError& error, bool verbose, const std::string& context = {}) {
     std::fprintf(stderr, "%s\n", error.GetMessage().c_str());
     if (const CHFileUtils::WriteFailure& failure = CHFileUtils::LastWriteFailure();
         !failure.path.empty())
         std::fprintf(stderr, "%s: %s\n", failure.path.c_str(), failure.reason.c_str());
+    if (!context.empty()) std::fprintf(stderr, "%s\n", context.c_str());
     if (verbose && error.HasCallStack())
         std::fprintf(stderr, "Call stack:\n%s", error.GetCallStack().c_str());
 }
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
     } catch (const CliOptionError& e) {
         std::fprintf(stderr, "zirazar-cli %s: %s: ", command->name, e.options.c_str());
         PrintError(e.error, verbose);
+        return kExitError;
+    } catch (const CliErrorInContext& e) {
+        PrintError(e.error, verbose, e.context);
         return kExitError;
     } catch (const CHError& e) {
         PrintError(e, verbose);

@@ -138,20 +138,20 @@ TEST_F(AnalyzeCommand, ErrorsAndCallingMistakesWithoutTheCorpus) {
 
 TEST_F(AnalyzeCorpus, EveryFtrFileGivesSixResponsesOrItsParseMessage) {
     // The 2013 files have no RTX line; SOM.ftr is a profile of another chip (its sections are
-    // "<tx name=...>", so it is read as an .ftr file).
-    const std::map<std::string, std::string> failures = {
-        {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE10_MHz.ftr",
-         "Error finding Tx configuration in ftr file."},
-        {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE1p4_MHz.ftr",
-         "Error finding Tx configuration in ftr file."},
-        {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE20_MHz.ftr",
-         "Error finding Tx configuration in ftr file."},
-        {"analogdevicesinc__iio-oscilloscope__GSM.ftr",
-         "Error finding Tx configuration in ftr file."},
-        {"analogdevicesinc__iio-oscilloscope__UMTS.ftr",
-         "Error finding Tx configuration in ftr file."},
+    // "<tx name=...>", so it is read as an .ftr file). The reader's second line says which.
+    const std::vector<std::string> noRateLines = {
+        "Error finding Tx configuration in ftr file.",
+        "The clock-rate lines (RTX and RRX) are missing: the file holds only the FIR settings and "
+        "taps, as early .ftr files do."};
+    const std::map<std::string, std::vector<std::string>> failures = {
+        {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE10_MHz.ftr", noRateLines},
+        {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE1p4_MHz.ftr", noRateLines},
+        {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE20_MHz.ftr", noRateLines},
+        {"analogdevicesinc__iio-oscilloscope__GSM.ftr", noRateLines},
+        {"analogdevicesinc__iio-oscilloscope__UMTS.ftr", noRateLines},
         {"analogdevicesinc__MathWorks_tools__ead704c__SOM.ftr",
-         "Error finding Tx FIR configuration in ftr file."},
+         {"Error finding Tx FIR configuration in ftr file.",
+          "The file is not an AD936x filter file: it is an AD937x-family profile."}},
     };
     int analysed = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(ZIRAZAR_CORPUS_DIR) / "ftr")) {
@@ -160,7 +160,7 @@ TEST_F(AnalyzeCorpus, EveryFtrFileGivesSixResponsesOrItsParseMessage) {
         const auto failure = failures.find(entry.path().filename().string());
         if (failure != failures.end()) {
             EXPECT_EQ(run.exitStatus, 1) << entry.path();
-            EXPECT_EQ(run.err, std::vector<std::string>{failure->second}) << entry.path();
+            EXPECT_EQ(run.err, failure->second) << entry.path();
             EXPECT_TRUE(FilesIn(out).empty());
             continue;
         }

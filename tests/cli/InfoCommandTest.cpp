@@ -114,6 +114,38 @@ TEST(InfoCommand, BundledExampleNeedsNoCorpus) {
     EXPECT_EQ(run.lines[1].rfind("Baseband PLL = ", 0), 0u);
 }
 
+// Files of another kind: the reader's message says what the file is, and info adds what to
+// use for a profile it cannot show.
+TEST(InfoCommand, FilesOfAnotherKindSayWhatTheyAre) {
+    const std::string profile = (fs::path(ZIRAZAR_CORPUS_DIR) / "ad937x" /
+                                 "analogdevicesinc__ad937x-filter-wizard__profile.txt")
+                                    .string();
+    const std::string notFtr = "The file is not an AD936x filter file: it is an AD937x-family "
+                               "profile.";
+    const struct {
+        std::string path;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {CorpusFile("analogdevicesinc__MathWorks_tools__ead704c__SOM.ftr").string(),
+         {"Error finding Tx FIR configuration in ftr file.", notFtr}},
+        {CorpusFile("analogdevicesinc__iio-oscilloscope__GSM.ftr").string(),
+         {"Error finding Tx configuration in ftr file.",
+          "The clock-rate lines (RTX and RRX) are missing: the file holds only the FIR settings "
+          "and taps, as early .ftr files do."}},
+        {profile,
+         {"Error finding Tx FIR configuration in ftr file.", notFtr,
+          "\"" + profile +
+              "\" is an AD937x profile: info shows AD936x filter files; use zirazar-cli analyze "
+              "for a profile."}},
+    };
+    for (const auto& c : cases) {
+        if (!fs::exists(c.path)) GTEST_SKIP() << "corpus absent: " << c.path;
+        const RunResult run = RunCli("info '" + c.path + "'", true);
+        EXPECT_EQ(run.exitStatus, 1) << c.path;
+        EXPECT_EQ(run.lines, c.lines);
+    }
+}
+
 TEST(InfoCommand, ErrorsAndUsage) {
     const std::string missing = (fs::temp_directory_path() / "zirazar no such file.ftr").string();
     const RunResult error = RunCli("info '" + missing + "'", true);
@@ -125,14 +157,6 @@ TEST(InfoCommand, ErrorsAndUsage) {
     EXPECT_EQ(verbose.lines,
               (std::vector<std::string>{"Error opening ftr file \"" + missing + "\".",
                                         "Call stack:", "CHAD936XFtrFile::ReadFile"}));
-
-    const fs::path som = CorpusFile("analogdevicesinc__MathWorks_tools__ead704c__SOM.ftr");
-    if (fs::exists(som)) {
-        const RunResult notFtr = RunCli("info '" + som.string() + "'", true);
-        EXPECT_EQ(notFtr.exitStatus, 1);
-        EXPECT_EQ(notFtr.lines,
-                  std::vector<std::string>{"Error finding Tx FIR configuration in ftr file."});
-    }
 
     for (const char* arguments : {"info", "info a.ftr b.ftr", "info --bad a.ftr"}) {
         const RunResult usage = RunCli(arguments, true);

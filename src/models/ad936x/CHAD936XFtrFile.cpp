@@ -111,6 +111,15 @@ std::optional<KeywordLine> FindKeywordLine(std::string_view text, std::string_vi
     return found;
 }
 
+// A chip profile (AD937x family: "<profile ...>" first, or "<tx>"/"<rx>" sections) is a text
+// file too, and users give it where an .ftr file belongs.
+bool LooksLikeProfile(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    return (first != std::string_view::npos && text.substr(first, 8) == "<profile") ||
+           text.find("<tx>") != std::string_view::npos ||
+           text.find("<rx>") != std::string_view::npos;
+}
+
 // "TX 3 GAIN <gain> INT <factor>" or "RX 3 GAIN <gain> DEC <factor>".
 struct FirLine {
     int gainDb = 0;
@@ -146,6 +155,48 @@ RateLine ReadRateLine(std::string_view text, std::string_view keyword, const cha
         if (!items.ReadInteger(rate)) throw CHError(errorMessage);
     rates.nextLineStart = found->nextLineStart;
     return rates;
+}
+
+// The error with a second line that says what kind of file this is, when that is the real
+// cause of a missing header line.
+CHError WithCause(const CHError& error, const char* cause) {
+    return cause ? CHError(error.GetMessage() + "\n" + cause) : error;
+}
+
+constexpr const char* kProfileCause =
+    "The file is not an AD936x filter file: it is an AD937x-family profile.";
+constexpr const char* kNoRateLinesCause =
+    "The clock-rate lines (RTX and RRX) are missing: the file holds only the FIR settings and "
+    "taps, as early .ftr files do.";
+
+// The four header lines that every usable file has, read in this order so that the first
+// missing one is reported.
+struct HeaderLines {
+    FirLine tx;
+    FirLine rx;
+    RateLine rtx;
+    RateLine rrx;
+};
+
+HeaderLines ReadHeaderLines(std::string_view text) {
+    HeaderLines lines;
+    const char* profileCause = LooksLikeProfile(text) ? kProfileCause : nullptr;
+    try {
+        lines.tx = ReadFirLine(text, "TX", "Error finding Tx FIR configuration in ftr file.");
+        lines.rx = ReadFirLine(text, "RX", "Error finding Rx FIR configuration in ftr file.");
+    } catch (const CHError& error) {
+        throw WithCause(error, profileCause);
+    }
+    try {
+        lines.rtx = ReadRateLine(text, "RTX", "Error finding Tx configuration in ftr file.");
+        lines.rrx = ReadRateLine(text, "RRX", "Error finding Rx configuration in ftr file.");
+    } catch (const CHError& error) {
+        const char* cause = profileCause;
+        if (!cause && !FindKeywordLine(text, "RTX") && !FindKeywordLine(text, "RRX"))
+            cause = kNoRateLinesCause;
+        throw WithCause(error, cause);
+    }
+    return lines;
 }
 
 // "BWTX" or "BWRX": optional; absent leaves 0 Hz.
@@ -316,14 +367,7 @@ void CHAD936XFtrFile::ParseFile() {
             throw CHError("The ftr file holds a zero byte in line " +
                           std::to_string(LineOf(text, zero)) + "; it is not a text file.");
 
-        const FirLine tx =
-            ReadFirLine(text, "TX", "Error finding Tx FIR configuration in ftr file.");
-        const FirLine rx =
-            ReadFirLine(text, "RX", "Error finding Rx FIR configuration in ftr file.");
-        const RateLine rtx =
-            ReadRateLine(text, "RTX", "Error finding Tx configuration in ftr file.");
-        const RateLine rrx =
-            ReadRateLine(text, "RRX", "Error finding Rx configuration in ftr file.");
+        const auto [tx, rx, rtx, rrx] = ReadHeaderLines(text);
         const BandwidthLine bwtx =
             ReadBandwidthLine(text, "BWTX", "Error finding Tx filter cutoff in ftr file.");
         const BandwidthLine bwrx =

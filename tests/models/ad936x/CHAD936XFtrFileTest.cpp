@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +18,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Header errors of a file of another kind: the message and a line that says what the file is.
+constexpr const char* kProfileError = "Error finding Tx FIR configuration in ftr file.\n"
+                                      "The file is not an AD936x filter file: it is an "
+                                      "AD937x-family profile.";
+constexpr const char* kNoRateLinesError =
+    "Error finding Tx configuration in ftr file.\n"
+    "The clock-rate lines (RTX and RRX) are missing: the file holds only the FIR settings and "
+    "taps, as early .ftr files do.";
 
 // The lines of a small .ftr text; an empty member leaves its line out.
 struct FtrLines {
@@ -263,7 +273,7 @@ TEST_F(FtrFileTest, KeywordsCountOnlyAtLineStartsOutsideComments) {
                                   .rtx = "",
                                   .rrx = ""}
                              .Text()),
-              "Error finding Tx configuration in ftr file.");
+              kNoRateLinesError);
 }
 
 TEST_F(FtrFileTest, TapScanStartsAfterTheLastHeaderLine) {
@@ -319,6 +329,27 @@ TEST_F(FtrFileTest, DamagedTextAndOneValueTapLines) {
         EXPECT_EQ(config.TxFIRTapCount, 2);
         EXPECT_EQ(config.GetTxFIRTaps()[1], 30);
     }
+}
+
+TEST_F(FtrFileTest, HeaderErrorsSayWhenTheFileIsOfAnotherKind) {
+    const std::string noRates = "TX 3 GAIN 0 INT 2\nRX 3 GAIN -6 DEC 2\n-5,-9\n12,30\n";
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        // An early .ftr file: FIR lines and taps, no clock rates.
+        {"#tx,rx\n" + noRates, kNoRateLinesError},
+        // One of the two rate lines present: only the library's message.
+        {noRates + FtrLines{}.rrx + "\n", "Error finding Tx configuration in ftr file."},
+        {FtrLines{.rrx = ""}.Text(), "Error finding Rx configuration in ftr file."},
+        {"\n <profile AD9371 version=0 name=Rx 80>\n <rx>\n </rx>\n", kProfileError},
+        {"<tx>\nTX 3 GAIN 0 INT 2\n</tx>\n",
+         "Error finding Rx FIR configuration in ftr file.\nThe file is not an AD936x filter "
+         "file: it is an AD937x-family profile."},
+        {"just text\n", "Error finding Tx FIR configuration in ftr file."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseError(c.text), c.error) << c.text;
 }
 
 TEST_F(FtrFileTest, InMemoryTextParsesLikeAFile) {
@@ -509,8 +540,7 @@ const CorpusCase kCorpus[] = {
      65536000, 65536000, 4, 2, 4, 2, 128, 0, -6, 1701126, 1703632, 84, 191},
     {"analogdevicesinc__MathWorks_tools__ead704c__LTE10_MHz.ftr", nullptr, 983040000, 15360000,
      245760000, 245760000, 2, 2, 2, 2, 128, 0, -6, 9037204, 9113183, -5, -9},
-    {"analogdevicesinc__MathWorks_tools__ead704c__SOM.ftr",
-     "Error finding Tx FIR configuration in ftr file."},
+    {"analogdevicesinc__MathWorks_tools__ead704c__SOM.ftr", kProfileError},
     {"analogdevicesinc__MathWorks_tools__modem_20MHz.ftr", nullptr, 1280000000, 20000000, 160000000,
      160000000, 1, 2, 1, 2, 48, 0, 0, 35301580, 16810342, 38, 5},
     {"analogdevicesinc__MathWorks_tools__modem_filter.ftr", nullptr, 1280000000, 20000000,
@@ -526,12 +556,9 @@ const CorpusCase kCorpus[] = {
     {"analogdevicesinc__TransceiverToolbox__custom_filter.ftr", nullptr, 983040000, 30720000,
      122880000, 245760000, 1, 2, 1, 2, 48, 0, 0, 27111613, 25820686, -7, -4},
     // Old 2013 layout: TX and RX lines but no rate lines.
-    {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE10_MHz.ftr",
-     "Error finding Tx configuration in ftr file."},
-    {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE1p4_MHz.ftr",
-     "Error finding Tx configuration in ftr file."},
-    {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE20_MHz.ftr",
-     "Error finding Tx configuration in ftr file."},
+    {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE10_MHz.ftr", kNoRateLinesError},
+    {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE1p4_MHz.ftr", kNoRateLinesError},
+    {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE20_MHz.ftr", kNoRateLinesError},
     {"analogdevicesinc__iio-oscilloscope__61_44_28MHz.ftr", nullptr, 983040000, 61440000, 245760000,
      491520000, 2, 0, 2, 2, 64, 0, -6, 33889517, 51641372, -1152, -75},
     {"analogdevicesinc__iio-oscilloscope__AD936x_LP_180kHz_521kSPS.ftr", nullptr, 800256000, 521000,
@@ -544,7 +571,7 @@ const CorpusCase kCorpus[] = {
      64000000, 64000000, 4, 2, 4, 2, 128, 0, -12, 1681027, 1681034, -538, -298},
     {"analogdevicesinc__iio-oscilloscope__ATSC_10M72Hz.ftr", nullptr, 1372160000, 10720000,
      171520000, 171520000, 2, 2, 2, 2, 128, 0, -6, 7884019, 6552977, 2, 14},
-    {"analogdevicesinc__iio-oscilloscope__GSM.ftr", "Error finding Tx configuration in ftr file."},
+    {"analogdevicesinc__iio-oscilloscope__GSM.ftr", kNoRateLinesError},
     {"analogdevicesinc__iio-oscilloscope__LTE10_MHz.ftr", nullptr, 983040000, 15360000, 245760000,
      245760000, 2, 2, 2, 2, 128, 0, -6, 9037204, 9113183, -5, -9},
     {"analogdevicesinc__iio-oscilloscope__LTE15_MHz.ftr", nullptr, 737280000, 23040000, 184320000,
@@ -557,7 +584,7 @@ const CorpusCase kCorpus[] = {
      184320000, 4, 3, 4, 3, 128, 0, -12, 3279630, 3227585, 28, 81},
     {"analogdevicesinc__iio-oscilloscope__LTE5_MHz.ftr", nullptr, 983040000, 7680000, 122880000,
      122880000, 2, 2, 2, 2, 128, 0, -6, 4372840, 4694670, -5, -10},
-    {"analogdevicesinc__iio-oscilloscope__UMTS.ftr", "Error finding Tx configuration in ftr file."},
+    {"analogdevicesinc__iio-oscilloscope__UMTS.ftr", kNoRateLinesError},
     {"open-sdr__openwifi__7d48624__openwifi_ad9361_fir_tx_0MHz_11n.ftr", nullptr, 1280000000,
      40000000, 320000000, 320000000, 1, 2, 1, 2, 48, -6, -6, 25215414, 25215513, 41, 56},
     {"open-sdr__openwifi__openwifi_ad9361_fir.ftr", nullptr, 1280000000, 40000000, 160000000,
@@ -651,7 +678,15 @@ TEST_F(FtrFileTest, AnyBytesEndInAConfigurationOrAnError) {
                error.rfind("The ftr file mixes tap lines of one and of two values (line ", 0) == 0;
     };
     const auto parseSurvives = [&](const std::string& bytes) {
-        const std::string error = ParseError(bytes);
+        std::string error = ParseError(bytes);
+        // A header error may carry a second line on what the file is.
+        if (const std::size_t lineEnd = error.find('\n'); lineEnd != std::string::npos) {
+            const std::string cause = error.substr(lineEnd + 1);
+            EXPECT_TRUE(cause == std::strchr(kProfileError, '\n') + 1 ||
+                        cause == std::strchr(kNoRateLinesError, '\n') + 1)
+                << cause;
+            error.resize(lineEnd);
+        }
         if (error.empty()) {
             EXPECT_TRUE(m_file->GetConfig()->TxValid);
         } else {
