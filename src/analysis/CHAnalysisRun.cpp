@@ -28,14 +28,6 @@ void CHAnalysisRun::Read(const CHAnalysisSettings& settings) {
         m_ftrFile.ReadFile();
         m_ftrFile.ParseFile();
     } else if (settings.chipFamily == CHAnalysisSettings::kAD937X) {
-        // The profile reader loads whatever it is given: bound it here.
-        const CHFileUtils::BoundedRead read = CHFileUtils::ReadBoundedFile(settings.path);
-        if (read.status == CHFileUtils::BoundedRead::kNotRegular && !read.isDirectory)
-            throw CHError("\"" + settings.path + "\" is not a regular file; it is not read.");
-        if (read.status == CHFileUtils::BoundedRead::kTooLarge)
-            throw CHError("\"" + settings.path + "\" is too large: " + std::to_string(read.size) +
-                          " bytes, at most " + std::to_string(CHFileUtils::kMaxInputFileBytes) +
-                          " are read.");
         m_txtFile.SetFileName(settings.path.c_str());
         m_txtFile.ReadFile();
         m_txtFile.ParseFile();

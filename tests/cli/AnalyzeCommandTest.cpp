@@ -104,7 +104,8 @@ TEST_F(AnalyzeCommand, ErrorsAndCallingMistakesWithoutTheCorpus) {
     EXPECT_EQ(zero.err.at(0), "The ftr file \"/dev/zero\" is not a regular file (a device, FIFO "
                               "or socket); it is not read.");
     EXPECT_EQ(Analyze("/dev/zero", "--family ad937x", folder / "zero").err.at(0),
-              "\"/dev/zero\" is not a regular file; it is not read.");
+              "The AD937x txt file \"/dev/zero\" is not a regular file (a device, FIFO or "
+              "socket); it is not read.");
 
     // An --out folder that cannot be made is reported, not passed over.
     std::ofstream(folder / "plain") << "a file";

@@ -2,17 +2,15 @@
 
 #include "core/CHCallGuard.h"
 #include "core/CHError.h"
+#include "core/CHFileUtils.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -269,26 +267,26 @@ void CHAD937XTxtFile::SetFileName(const char* fileName) {
 }
 
 void CHAD937XTxtFile::ReadFile() {
-    constexpr const char* kMethod = "CHAD937XTxtFile::ReadFile";
-    std::ifstream in(m_fileName, std::ios::binary);
-    std::error_code error;
-    // A folder opens on Linux but is no file to read.
-    if (!in || std::filesystem::is_directory(m_fileName, error)) {
-        char message[2048];
-        std::snprintf(message, sizeof message, "Error opening AD937x txt file \"%s\".",
-                      m_fileName.c_str());
-        throw CHError(message, kMethod);
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0) throw CHError("Error reading from AD937x txt file.", kMethod);
-    if (size == 0) throw CHError("Empty txtfile.", kMethod);
-    m_text.reset();
-    std::string text =
-        CHCallGuard(kMethod, [&] { return std::string(static_cast<std::size_t>(size), '\0'); });
-    if (!in.read(text.data(), size)) throw CHError("Error reading from AD937x txt file.", kMethod);
-    SetText(std::move(text));
+    CHCallGuard("CHAD937XTxtFile::ReadFile", [&] {
+        const CHFileUtils::BoundedRead read =
+            CHFileUtils::ReadBoundedFile(m_fileName, kMaxFileBytes);
+        using Read = CHFileUtils::BoundedRead;
+        // A folder opens on Linux but is no file to read.
+        if (read.status == Read::kOpenFailed ||
+            (read.status == Read::kNotRegular && read.isDirectory))
+            throw CHError("Error opening AD937x txt file \"" + m_fileName + "\".");
+        if (read.status == Read::kNotRegular)
+            throw CHError("The AD937x txt file \"" + m_fileName +
+                          "\" is not a regular file (a device, FIFO or socket); it is not read.");
+        if (read.status == Read::kTooLarge)
+            throw CHError("The AD937x txt file \"" + m_fileName +
+                          "\" is too large: " + std::to_string(read.size) + " bytes, at most " +
+                          std::to_string(kMaxFileBytes) + " are read.");
+        if (!read) throw CHError("Error reading from AD937x txt file.");
+        if (read.content.empty()) throw CHError("Empty txtfile.");
+        m_text.reset();
+        SetText(read.content);
+    });
 }
 
 void CHAD937XTxtFile::ParseFile() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/CHFileUtils.h"
 #include "models/ad937x/CHAD937XBBConfig.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +18,10 @@ public:
 
     // UTF-8 path; null is an error, an empty name leaves none.
     void SetFileName(const char* fileName);
-    // Loads the whole named file.
+    // The largest profile ReadFile takes (bytes), the same bound as every input file's.
+    static constexpr std::uint64_t kMaxFileBytes = CHFileUtils::kMaxInputFileBytes;
+
+    // Loads the whole named file: a regular file of at most kMaxFileBytes.
     void ReadFile();
     // Fills the configuration (created by the first parse, kept by later ones) from the text.
     // TxValid and RxValid are 1 only after a parse that succeeded.

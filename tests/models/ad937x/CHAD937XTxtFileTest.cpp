@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -311,16 +312,30 @@ TEST(CHAD937XTxtFile, EmptyAndMissingTexts) {
     }
 }
 
-TEST(CHAD937XTxtFile, ReadFileReportsMissingAndEmptyFiles) {
+TEST(CHAD937XTxtFile, ReadFileReportsMissingEmptyNonRegularAndOversizeFiles) {
     const auto folder = std::filesystem::temp_directory_path() / "chad937x_read_test";
     std::filesystem::create_directories(folder);
     const std::string empty = (folder / "empty.txt").string();
     std::ofstream(empty).close();
     const std::string missing = (folder / "missing.txt").string();
+    const std::string fifo = (folder / "fifo.txt").string();
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A sparse file one byte beyond the bound: no disk space, and no reader may load it.
+    const std::string large = (folder / "large.txt").string();
+    std::ofstream(large).close();
+    std::filesystem::resize_file(large, CHAD937XTxtFile::kMaxFileBytes + 1);
     const std::pair<std::string, std::string> cases[] = {
         {missing, "Error opening AD937x txt file \"" + missing + "\"."},
         {empty, "Empty txtfile."},
         {folder.string(), "Error opening AD937x txt file \"" + folder.string() + "\"."},
+        // Streams, devices and oversize files are refused before anything is read.
+        {"/dev/zero", "The AD937x txt file \"/dev/zero\" is not a regular file (a device, FIFO "
+                      "or socket); it is not read."},
+        {fifo, "The AD937x txt file \"" + fifo +
+                   "\" is not a regular file (a device, FIFO or socket); it is not read."},
+        {large, "The AD937x txt file \"" + large + "\" is too large: 16777217 bytes, at most " +
+                    "16777216 are read."},
     };
     for (const auto& [path, message] : cases) {
         CHAD937XTxtFile file;
