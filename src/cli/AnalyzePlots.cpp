@@ -4,6 +4,7 @@
 #include "plot/CWResponsePlots.h"
 
 #include <charconv>
+#include <string>
 
 namespace {
 
@@ -45,6 +46,9 @@ PlotRequest ReadPlotRequest(const CliArgs& options) {
                                : PositiveInteger(std::string_view(*size).substr(cross + 1));
         if (request.widthPx == 0 || request.heightPx == 0)
             throw CliUsageError("--size: expected WIDTHxHEIGHT in pixels, got " + *size);
+        if (request.widthPx > kMaxSidePx || request.heightPx > kMaxSidePx)
+            throw CliUsageError("--size " + *size + ": from 1x1 to " + std::to_string(kMaxSidePx) +
+                                "x" + std::to_string(kMaxSidePx) + " pixels");
     }
     return request;
 }

@@ -16,8 +16,12 @@ struct PlotRequest {
     int heightPx = 500;
 };
 
+// The largest --size side: an 8000 x 8000 picture takes about 512 MB while drawn and saved,
+// far beyond any screen.
+constexpr int kMaxSidePx = 8000;
+
 // Reads --png, --size and --data. Throws CliUsageError for a size that is not two whole numbers
-// of at least 1 joined by "x", and for --size or --data without --png.
+// from 1 to kMaxSidePx joined by "x", and for --size or --data without --png.
 PlotRequest ReadPlotRequest(const CliArgs& options);
 
 // When images are requested, renders the windows from the responses into folder: analog.png,

@@ -22,7 +22,7 @@ int RunInfoCommand(const std::vector<std::string>& args);
 // [--data]: the analog, digital and total response windows as images (and data files).
 int RunAnalyzeCommand(const std::vector<std::string>& args);
 #ifdef ZIRAZAR_WITH_RENDER
-#define ZIRAZAR_ANALYZE_PLOT_USAGE " [--png [--size WxH] [--data]]"
+#define ZIRAZAR_ANALYZE_PLOT_USAGE " [--png [--size WxH (up to 8000x8000)] [--data]]"
 #else
 #define ZIRAZAR_ANALYZE_PLOT_USAGE ""
 #endif

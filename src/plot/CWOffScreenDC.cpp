@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <string>
+
 namespace {
 
 void CheckSize(int width, int height) {
@@ -17,7 +19,12 @@ void CheckSize(int width, int height) {
 
 void CWOffScreenDC::MakeImage(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) throw CHError(CHError::kAllocation);
+    // Qt gives a null image when the pixels cannot be allocated or their size overflows.
+    if (image.isNull())
+        throw CHError(CHError::kAllocation,
+                      "Cannot make an image of " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels: image too large.",
+                      nullptr);
     m_image = std::move(image);
     m_width = width;
     m_height = height;

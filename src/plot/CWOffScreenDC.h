@@ -11,7 +11,8 @@ public:
     CWOffScreenDC& operator=(const CWOffScreenDC&) = delete;
 
     // Makes a cleared image of width x height pixels (both >= 1; "Invalid width.",
-    // "Invalid height.").
+    // "Invalid height."); one that cannot be allocated fails with "Cannot make an image of
+    // W x H pixels: image too large."
     void Initialize(int width, int height);
     // The same checks; nothing happens when the size is unchanged, otherwise a new cleared
     // image replaces the old one.

@@ -77,12 +77,18 @@ TEST_F(AnalyzePlotsCli, ProfileDirectionGivesOneTraceAtTheChosenSize) {
 }
 
 TEST_F(AnalyzePlotsCli, CallingMistakes) {
-    for (const char* options : {"--data", "--size 700x500", "--png --size 700", "--png --size 0x5",
-                                "--png --size 70x5x"}) {
+    for (const char* options :
+         {"--data", "--size 700x500", "--png --size 700", "--png --size 0x5", "--png --size 70x5x",
+          "--png --size 8001x10", "--png --size 10x8001"}) {
         const CliRun run = Analyze(kFtrFile, options, "bad");
         EXPECT_EQ(run.exitStatus, 2) << options;
         EXPECT_FALSE(fs::exists(folder / "bad")) << options; // refused before any work
     }
+    // The maximum is stated.
+    const CliRun large = Analyze(kFtrFile, "--png --size 20000x20000", "bad");
+    ASSERT_FALSE(large.err.empty());
+    EXPECT_EQ(large.err[0],
+              "zirazar-cli analyze: --size 20000x20000: from 1x1 to 8000x8000 pixels");
 }
 
 } // namespace

@@ -144,6 +144,16 @@ TEST_F(CWImageFileTest, OffScreenSurfaceSizesAndClears) {
         EXPECT_EQ(e.GetCallStack(), "CWOffScreenDC::Initialize\n");
     }
     EXPECT_THROW(surface.SetSize(10, -1), CHError);
+    // Pixels beyond what can be allocated: an error that says so, not a null surface.
+    try {
+        surface.Initialize(1000000, 1000000);
+        FAIL() << "a 4 TB image made";
+    } catch (const CHError& e) {
+        EXPECT_EQ(e.GetMessage(),
+                  "Cannot make an image of 1000000 x 1000000 pixels: image too large.");
+        EXPECT_EQ(e.GetCode(), CHError::kAllocation);
+        EXPECT_EQ(e.GetCallStack(), "CWOffScreenDC::Initialize\n");
+    }
     surface.Initialize(30, 20);
     EXPECT_EQ(surface.GetImage().size(), QSize(30, 20));
     EXPECT_EQ(surface.GetImage().format(), QImage::Format_ARGB32_Premultiplied);
