@@ -3,6 +3,7 @@
 #include "analysis/CHAnalysisRun.h"
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
+#include "cli/CliOutputSet.h"
 #include "cli/ResponseTsv.h"
 #include "core/CHError.h"
 #ifdef ZIRAZAR_WITH_RENDER
@@ -80,14 +81,20 @@ int RunAnalyzeCommand(const std::vector<std::string>& args) {
         options.Fail({"--out"}, CHError("Cannot create the folder: " +
                                             (error ? error.message() : "not a folder") + ".",
                                         "RunAnalyzeCommand"));
-    for (const CHAnalyzedResponse& response : responses)
-        options.Checked({"--out"}, [&] {
-            WriteResponseTsv((std::filesystem::path(folder) / response.FileName()).string(),
-                             *response.points);
-        });
+    CliOutputSet output;
+    try {
+        for (const CHAnalyzedResponse& response : responses) {
+            const std::string path = (std::filesystem::path(folder) / response.FileName()).string();
+            output.Start(path);
+            WriteResponseTsv(path, *response.points);
+            output.Done();
+        }
 #ifdef ZIRAZAR_WITH_RENDER
-    options.Checked({"--out"}, [&] { WriteRequestedPlots(plots, responses, folder); });
+        WriteRequestedPlots(plots, responses, folder, output);
 #endif
+    } catch (const CHError& failure) {
+        options.Fail({"--out"}, failure, output.FailureSummary());
+    }
     for (const std::string& line : run.ConfigurationLines())
         std::printf("%s\n", line.c_str());
     return 0;

@@ -1,9 +1,12 @@
 #include "cli/AnalyzePlots.h"
 
 #include "cli/CliArgs.h"
+#include "core/CHError.h"
+#include "core/CHFileUtils.h"
 #include "plot/CWResponsePlots.h"
 
 #include <charconv>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -55,9 +58,32 @@ PlotRequest ReadPlotRequest(const CliArgs& options) {
 
 void WriteRequestedPlots(const PlotRequest& request,
                          const std::vector<CHAnalyzedResponse>& responses,
-                         const std::string& folder) {
+                         const std::string& folder, CliOutputSet& output) {
     if (!request.images) return;
-    CWResponsePlots::RenderResponsePlots(
-        WindowOf(responses, "analog"), WindowOf(responses, "digital"), WindowOf(responses, "total"),
-        folder, request.widthPx, request.heightPx, request.dataFiles);
+    for (const char* kind : {"analog", "digital", "total"}) {
+        const CWResponsePlotContents window = WindowOf(responses, kind);
+        if (!window.transmit && !window.receive) continue;
+        const std::string base = (std::filesystem::path(folder) / kind).string();
+        const std::string imagePath = base + ".png";
+        const std::string dataPath = request.dataFiles ? base + ".txt" : "";
+        output.Start(imagePath);
+        CHFileUtils::ClearLastWriteFailure();
+        try {
+            CWResponsePlots::RenderResponsePlot(window, request.widthPx, request.heightPx,
+                                                imagePath, dataPath);
+        } catch (const CHError&) {
+            // The image is written before the data file: a failed data file follows a
+            // complete image.
+            if (!dataPath.empty() && CHFileUtils::LastWriteFailure().path == dataPath) {
+                output.Done();
+                output.Start(dataPath);
+            }
+            throw;
+        }
+        output.Done();
+        if (!dataPath.empty()) {
+            output.Start(dataPath);
+            output.Done();
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/CHAnalysisRun.h"
+#include "cli/CliOutputSet.h"
 
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ PlotRequest ReadPlotRequest(const CliArgs& options);
 
 // When images are requested, renders the windows from the responses into folder: analog.png,
 // digital.png, total.png (a window without responses is skipped) and with dataFiles also
-// analog.txt, digital.txt, total.txt. Throws CHError.
+// analog.txt, digital.txt, total.txt, noting each file in output. Throws CHError.
 void WriteRequestedPlots(const PlotRequest& request,
                          const std::vector<CHAnalyzedResponse>& responses,
-                         const std::string& folder);
+                         const std::string& folder, CliOutputSet& output);

@@ -60,8 +60,10 @@ std::string CliArgs::Given(std::initializer_list<std::string> names) const {
     return given;
 }
 
-void CliArgs::Fail(std::initializer_list<std::string> names, const CHError& error) const {
+void CliArgs::Fail(std::initializer_list<std::string> names, const CHError& error,
+                   const std::string& context) const {
     const std::string given = Given(names);
-    if (given.empty()) throw error;
-    throw CliOptionError{given, error};
+    if (!given.empty()) throw CliOptionError{given, error, context};
+    if (!context.empty()) throw CliErrorInContext{error, context};
+    throw error;
 }

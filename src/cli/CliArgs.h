@@ -21,6 +21,7 @@ struct CliUsageError : std::runtime_error {
 struct CliOptionError {
     std::string options;
     CHError error;
+    std::string context; // a line of the command's own after the error, or empty
 };
 
 // A library error and the command line's own context for it (what to use instead, what was
@@ -50,8 +51,10 @@ public:
     std::string Given(std::initializer_list<std::string> names) const;
 
     // Throws error as a CliOptionError naming the given options among names, or as it is when
-    // none of them was given (the defaults are not to blame).
-    [[noreturn]] void Fail(std::initializer_list<std::string> names, const CHError& error) const;
+    // none of them was given (the defaults are not to blame); context, when not empty, is
+    // printed after the error.
+    [[noreturn]] void Fail(std::initializer_list<std::string> names, const CHError& error,
+                           const std::string& context = {}) const;
 
     // Runs body; a CHError leaving it goes to Fail.
     template <typename Body>

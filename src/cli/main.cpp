@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     } catch (const CliOptionError& e) {
         std::fprintf(stderr, "zirazar-cli %s: %s: ", command->name, e.options.c_str());
-        PrintError(e.error, verbose);
+        PrintError(e.error, verbose, e.context);
         return kExitError;
     } catch (const CliErrorInContext& e) {
         PrintError(e.error, verbose, e.context);

@@ -85,6 +85,28 @@ TEST_F(AnalyzeCommand, BundledExampleGivesSixResponsesAndItsLines) {
     EXPECT_EQ(converter[5].substr(0, 14), "320000000.000\t");
 }
 
+TEST_F(AnalyzeCommand, AFailedFileOfTheSetIsNamedWithWhatWasWrittenBeforeIt) {
+    const fs::path out = folder / "out";
+    const std::string dir = out.string() + "/";
+    // A folder where rx_analog.tsv belongs: the three transmit files are written first.
+    fs::create_directories(out / "rx_analog.tsv");
+    const CliRun run = Analyze(kExample, "", out);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err,
+              (std::vector<std::string>{
+                  "zirazar-cli analyze: --out " + out.string() +
+                      ": Error writing response file \"" + dir + "rx_analog.tsv\".",
+                  dir + "rx_analog.tsv: Is a directory",
+                  "Failed on " + dir + "rx_analog.tsv; written before it: " + dir +
+                      "tx_analog.tsv, " + dir + "tx_digital.tsv, " + dir + "tx_total.tsv."}));
+    EXPECT_TRUE(run.out.empty()); // no configuration lines after a failure
+
+    fs::remove_all(out);
+    fs::create_directories(out / "tx_analog.tsv");
+    EXPECT_EQ(Analyze(kExample, "", out).err.back(),
+              "Failed on " + dir + "tx_analog.tsv; nothing was written.");
+}
+
 TEST_F(AnalyzeCommand, ErrorsAndCallingMistakesWithoutTheCorpus) {
     const fs::path missing = folder / "missing.ftr";
     const CliRun absent = Analyze(missing, "", folder / "absent");

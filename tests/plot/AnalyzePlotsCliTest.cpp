@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -74,6 +75,37 @@ TEST_F(AnalyzePlotsCli, ProfileDirectionGivesOneTraceAtTheChosenSize) {
     for (const char* name : {"analog.png", "digital.png", "total.png"})
         EXPECT_EQ(ImageSize("rx", name), QSize(500, 360)) << name;
     EXPECT_FALSE(fs::exists(folder / "rx" / "analog.txt"));
+}
+
+TEST_F(AnalyzePlotsCli, AFailedImageOrDataFileIsNamedWithWhatWasWrittenBeforeIt) {
+    const struct {
+        const char* blocked; // a folder in its place makes this file fail
+        const char* writtenPlots;
+    } cases[] = {
+        {"digital.png", ", analog.png, analog.txt."},
+        // The data file follows its image: the image is complete and listed.
+        {"digital.txt", ", analog.png, analog.txt, digital.png."},
+    };
+    for (const auto& c : cases) {
+        const fs::path out = folder / c.blocked;
+        fs::create_directories(out / c.blocked);
+        const CliRun run = Analyze(kFtrFile, "--png --data", c.blocked);
+        EXPECT_EQ(run.exitStatus, 1) << c.blocked;
+        ASSERT_EQ(run.err.size(), 3u) << c.blocked;
+        EXPECT_EQ(run.err[1], (out / c.blocked).string() + ": Is a directory");
+        std::string expected = "Failed on " + (out / c.blocked).string() + "; written before it: ";
+        for (const char* name :
+             {"tx_analog.tsv", "tx_digital.tsv", "tx_total.tsv", "rx_analog.tsv", "rx_digital.tsv"})
+            expected += (out / name).string() + ", ";
+        expected += (out / "rx_total.tsv").string();
+        std::string plots = c.writtenPlots;
+        for (const char* name : {"analog.png", "analog.txt", "digital.png"}) {
+            const std::size_t at = plots.find(std::string(" ") + name);
+            if (at != std::string::npos)
+                plots.replace(at + 1, std::strlen(name), (out / name).string());
+        }
+        EXPECT_EQ(run.err[2], expected + plots) << c.blocked;
+    }
 }
 
 TEST_F(AnalyzePlotsCli, CallingMistakes) {
