@@ -9,12 +9,15 @@
 #include "core/CWAppSettings.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
+#include "design/CWUserPrompts.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
-CWZirazarApp::CWZirazarApp(Pauses pauses)
-    : m_pauses(pauses), m_workers(std::make_unique<CWZirazarWorkers>(m_hub)) {}
+CWZirazarApp::CWZirazarApp(Pauses pauses) : CWZirazarApp(pauses, CWUserPrompts::Standard()) {}
+
+CWZirazarApp::CWZirazarApp(Pauses pauses, CWUserPrompts& prompts)
+    : m_pauses(pauses), m_prompts(prompts), m_workers(std::make_unique<CWZirazarWorkers>(m_hub)) {}
 
 CWZirazarApp::~CWZirazarApp() {
     delete m_mainWindow;
@@ -32,7 +35,7 @@ bool CWZirazarApp::InitInstance() {
         CWErrorDlg(e, nullptr).exec();
         return false;
     }
-    m_mainWindow = new CWZirazarMainWndw(m_hub, *m_workers);
+    m_mainWindow = new CWZirazarMainWndw(m_hub, *m_workers, m_prompts);
     m_mainWindow->SetShutdownHandler([this] { Shutdown(); });
     // The outer rectangle 100, 10 to 800, 610.
     m_mainWindow->move(100, 10);

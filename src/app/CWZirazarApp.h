@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class CWUserPrompts;
 class CWZirazarMainWndw;
 class CWZirazarWorkers;
 class QTimer;
@@ -25,6 +26,8 @@ public:
 
     CWZirazarApp() : CWZirazarApp(Pauses{}) {}
     explicit CWZirazarApp(Pauses pauses);
+    // prompts: the message boxes and file dialogs of the tools (tests answer them themselves).
+    CWZirazarApp(Pauses pauses, CWUserPrompts& prompts);
     ~CWZirazarApp();
     CWZirazarApp(const CWZirazarApp&) = delete;
     CWZirazarApp& operator=(const CWZirazarApp&) = delete;
@@ -45,6 +48,7 @@ private:
     void RunSteps(std::vector<std::pair<std::function<void()>, int>> steps);
 
     Pauses m_pauses;
+    CWUserPrompts& m_prompts;
     CWWindowHub m_hub; // first created, last destroyed: every worker posts to it
     std::unique_ptr<CWZirazarWorkers> m_workers;
     CWZirazarMainWndw* m_mainWindow = nullptr;

@@ -57,7 +57,8 @@ CWDialogRequest SettingsFileRequest(CWDialogRequest::Kind kind, const char* capt
 
 } // namespace
 
-CWZirazarMainWndw::CWZirazarMainWndw(CWWindowHub& hub, CWZirazarWorkers& workers)
+CWZirazarMainWndw::CWZirazarMainWndw(CWWindowHub& hub, CWZirazarWorkers& workers,
+                                     CWUserPrompts& prompts)
     : m_hub(hub), m_workers(workers) {
     setWindowTitle("Zirazar");
     setWindowIcon(QIcon(":/zirazar/zirazar.svg"));
@@ -66,7 +67,7 @@ CWZirazarMainWndw::CWZirazarMainWndw(CWWindowHub& hub, CWZirazarWorkers& workers
     m_area->setAccessibleName("Zirazar work area");
     m_area->viewport()->installEventFilter(this);
     setCentralWidget(m_area);
-    CreateMenu();
+    CreateMenu(prompts);
     CreateToolBar();
     for (int worker : kWindowOrder)
         m_views[worker] = m_workers.MakeView(worker, *m_area);
@@ -89,7 +90,7 @@ QAction* CWZirazarMainWndw::AddCommand(QMenu* menu, const char* text, int comman
     return action;
 }
 
-void CWZirazarMainWndw::CreateMenu() {
+void CWZirazarMainWndw::CreateMenu(CWUserPrompts& prompts) {
     QMenu* file = menuBar()->addMenu("File");
     AddCommand(file, "Save Settings...", CmdSaveSettings, [this] { DoSaveSettingsDialog(); });
     AddCommand(file, "Save Startup Settings", CmdSaveStartupSettings,
@@ -108,7 +109,6 @@ void CWZirazarMainWndw::CreateMenu() {
                                     &m_workers.Thread(WorkerDigital),
                                     &m_workers.Thread(WorkerTotal), &m_workers.Thread(WorkerFIR),
                                     &m_workers.Thread(WorkerConfig)};
-    CWUserPrompts& prompts = CWUserPrompts::Standard();
     const auto showTool = [](QDialog* tool) {
         return [tool] {
             tool->show();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+class CWUserPrompts;
 class CWWorkerView;
 class CWZirazarActivePlotsDlg;
 class CWZirazarWorkers;
@@ -42,7 +43,8 @@ public:
         CmdStandardFIR = 32738,
     };
 
-    CWZirazarMainWndw(CWWindowHub& hub, CWZirazarWorkers& workers);
+    // prompts: the message boxes and file dialogs of the tools on the Processing menu.
+    CWZirazarMainWndw(CWWindowHub& hub, CWZirazarWorkers& workers, CWUserPrompts& prompts);
     ~CWZirazarMainWndw() override;
 
     // Called for the close box and "Exit": starts the application's shutdown.
@@ -85,7 +87,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void CreateMenu();
+    void CreateMenu(CWUserPrompts& prompts);
     void CreateToolBar();
     QAction* AddCommand(QMenu* menu, const char* text, int commandId,
                         std::function<void()> handler);

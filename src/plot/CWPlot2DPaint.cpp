@@ -249,14 +249,23 @@ void CWPlot2D::PaintLegend(QPainter& dc) {
         dc.setBackgroundMode(Qt::TransparentMode);
         const QFontMetrics metrics(normalFont);
         int right = plotRect.right - 1;
+        int baseline = plotRect.top + kLegendBaselineBelowTop;
+        bool rowEmpty = true;
         for (int set = datasetCount; set >= 1; --set) {
             const auto& label = datasetLabel[static_cast<std::size_t>(set - 1)];
             if (!label) continue;
             const QString text = ToQString(*label);
-            DrawText(dc, right, plotRect.top + kLegendBaselineBelowTop, text,
-                     CWPlotText::AlignRight | CWPlotText::AlignBaseline,
+            const int width = metrics.horizontalAdvance(text);
+            // In a narrow window a label that would run over the y tick values starts a row of
+            // its own below.
+            if (!rowEmpty && right - width < plotRect.left) {
+                right = plotRect.right - 1;
+                baseline += metrics.height();
+            }
+            DrawText(dc, right, baseline, text, CWPlotText::AlignRight | CWPlotText::AlignBaseline,
                      datasetColor[static_cast<std::size_t>(set - 1)]);
-            right -= metrics.horizontalAdvance(text) + kLegendSpacing;
+            right -= width + kLegendSpacing;
+            rowEmpty = false;
         }
     });
 }

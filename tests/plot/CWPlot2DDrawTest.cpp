@@ -158,6 +158,18 @@ TEST_F(CWPlot2DDrawTest, LegendStandsRightAlignedWithSetOneLeftmost) {
     EXPECT_EQ(receive->position.y(), plot.plotRect.top + 10);
     EXPECT_EQ(notation->position.y(), plot.plotRect.top - 4);
     EXPECT_EQ(plot.plotRect.top, 17);
+
+    // Too narrow for one row: set 1 goes below rather than over the y tick values.
+    const PaintRecord narrow = Record(150, 200);
+    const auto inNarrow = [&](const char* text) {
+        return *std::find_if(narrow.texts.begin(), narrow.texts.end(),
+                             [&](const RecordedText& t) { return t.text == text; });
+    };
+    const QFontMetrics metrics(plot.normalFont);
+    const RecordedText below = inNarrow("Transmit");
+    EXPECT_GE(below.position.x(), plot.plotRect.left);
+    EXPECT_EQ(below.position.y(), plot.plotRect.top + 10 + metrics.height());
+    EXPECT_EQ(inNarrow("Receive").position.y(), plot.plotRect.top + 10);
 }
 
 TEST_F(CWPlot2DDrawTest, NotationsAndMemoryTags) {

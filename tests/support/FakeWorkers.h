@@ -12,6 +12,7 @@
 #include "dsp/CHCArrayFD.h"
 #include "models/ad936x/CHAD936XBBConfig.h"
 #include "models/ad937x/CHAD937XBBConfig.h"
+#include "support/Eventually.h"
 
 #include <QApplication>
 
@@ -161,14 +162,3 @@ public:
     QString answer;
 };
 
-// Waits (processing the main thread's events) until done() or the timeout; returns done().
-inline bool WaitUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}

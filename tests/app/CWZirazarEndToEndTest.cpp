@@ -1,0 +1,209 @@
+// The desktop application used as a user would: the real application with its six workers, the
+// tools opened from the menu, their buttons pressed, and what the windows then show.
+#include "GuiTestApp.h"
+#include "analysis/CWZirazarAD936XAnalysisDlg.h"
+#include "app/CHWindowGrid.h"
+#include "app/CWFrameCanvas.h"
+#include "app/CWWorkerView.h"
+#include "app/CWZirazarActivePlotsDlg.h"
+#include "app/CWZirazarApp.h"
+#include "app/CWZirazarMainWndw.h"
+#include "app/CWZirazarWorkers.h"
+#include "design/CWZirazarAD936XDesignPage.h"
+#include "design/CWZirazarAD936XDesignSheet.h"
+#include "design/CWZirazarAD936XSavePage.h"
+#include "dsp/dialogs/CWZirazarFIRDlg.h"
+#include "support/FakeWorkers.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+
+namespace {
+
+const QString kExample = QString(ZIRAZAR_EXAMPLES_DIR) + "/zirazar_example.ftr";
+
+void SaveScreenshot(QWidget& widget, const char* name) {
+    const QString folder = QString(ZIRAZAR_BUILD_DIR) + "/screenshots";
+    QDir().mkpath(folder);
+    widget.grab().save(folder + "/" + name);
+}
+
+// Pixels of a trace colour in a plot window's picture: data set 1 is yellow, data set 2 green
+// on the screen scheme.
+int TracePixels(const QImage& image, bool secondTrace) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const bool match = secondTrace ? c.red() < 60 && c.green() > 120 && c.blue() < 100
+                                           : c.red() > 200 && c.green() > 200 && c.blue() < 80;
+            count += match ? 1 : 0;
+        }
+    return count;
+}
+
+// Dark text pixels in the configuration window's picture.
+int TextPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y).lightness() < 80 ? 1 : 0;
+    return count;
+}
+
+// The real application started with short pauses, its user directory in a temporary folder
+// so no user settings are read, and its tools' message boxes answered by a recorder.
+class EndToEndTest : public ::testing::Test, public GuiTestAppFirst {
+protected:
+    EndToEndTest() {
+        setenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()).constData(), 1);
+        QDir::setCurrent(home.path());
+    }
+    ~EndToEndTest() override {
+        if (app && !app->HasEnded()) app->Shutdown();
+        WaitUntil([&] { return !app || app->HasEnded(); }, std::chrono::seconds(10));
+        app.reset();
+    }
+    void SetUp() override {
+        app = std::make_unique<CWZirazarApp>(CWZirazarApp::Pauses{1, 1, 1}, prompts);
+        ASSERT_TRUE(app->InitInstance());
+        main = app->MainWindow();
+        ASSERT_EVENTUALLY(main->WindowsReady(), 10000);
+    }
+
+    // The tool the menu command shows, found among the main window's dialogs.
+    template <class Tool> Tool* OpenTool(int commandId) {
+        main->Action(commandId)->trigger();
+        for (QDialog* dialog : main->findChildren<QDialog*>())
+            if (auto* tool = dynamic_cast<Tool*>(dialog); tool && tool->isVisible()) return tool;
+        return nullptr;
+    }
+
+    // Shows the windows through "Active Windows", as a user does before a run.
+    void ShowWindows(std::initializer_list<int> boxes) {
+        main->Action(CWZirazarMainWndw::CmdActiveWindows)->trigger();
+        CWZirazarActivePlotsDlg* dialog = main->ActiveWindowsDialog();
+        ASSERT_EVENTUALLY(dialog->isVisible(), 5000);
+        for (int box : boxes)
+            dialog->Box(box)->setChecked(true);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(
+                              QString("button%1").arg(CWZirazarActivePlotsDlg::IdApply)),
+                          Qt::LeftButton);
+    }
+
+    // Arranges the windows and waits until the first window in fill order has its cell.
+    void ArrangeAndWait(int visibleCount, int firstInFillOrder) {
+        main->Action(CWZirazarMainWndw::CmdArrangeWindows)->trigger();
+        const auto cells = CHWindowGrid::Cells(visibleCount, main->WorkRect());
+        ASSERT_EVENTUALLY(View(firstInFillOrder)->SubWindow()->geometry().topLeft() ==
+                              QPoint(cells[0].left, cells[0].top),
+                          5000);
+    }
+
+    CWWorkerView* View(int worker) { return main->View(worker); }
+    // The picture the view shows now, once it fills the view's drawing area.
+    QImage Shown(int worker) {
+        const CWWorkerView* view = View(worker);
+        const QImage& image = view->Frame().image;
+        return image.size() == view->Canvas()->size() ? image : QImage();
+    }
+    bool ShowsTraces(int worker, bool both) {
+        const QImage image = Shown(worker);
+        return !image.isNull() && TracePixels(image, false) > 50 &&
+               (!both || TracePixels(image, true) > 50);
+    }
+
+    QTemporaryDir home;
+    FakePrompts prompts;
+    std::unique_ptr<CWZirazarApp> app;
+    CWZirazarMainWndw* main = nullptr;
+};
+
+TEST_F(EndToEndTest, AnalysisOfTheExampleFillsTheThreeResponseWindowsAndTheConfiguration) {
+    ASSERT_NO_FATAL_FAILURE(
+        ShowWindows({CWZirazarActivePlotsDlg::IdAnalog, CWZirazarActivePlotsDlg::IdDigital,
+                     CWZirazarActivePlotsDlg::IdTotal, CWZirazarActivePlotsDlg::IdConfig}));
+    auto* dialog = OpenTool<CWZirazarAD936XAnalysisDlg>(CWZirazarMainWndw::CmdAnalysis);
+    ASSERT_NE(dialog, nullptr);
+    dialog->FileNameEdit()->setText(kExample);
+    QTest::mouseClick(dialog->AnalyzeButton(), Qt::LeftButton);
+
+    // The example holds both chains: each response window shows a transmit and a receive trace.
+    for (int worker : {WorkerAnalog, WorkerDigital, WorkerTotal})
+        EXPECT_EVENTUALLY(ShowsTraces(worker, true), 20000) << worker;
+    EXPECT_EVENTUALLY(TextPixels(Shown(WorkerConfig)) > 500, 10000);
+    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_TRUE(prompts.messages.empty());
+
+    ASSERT_NO_FATAL_FAILURE(ArrangeAndWait(4, WorkerDigital));
+    QTest::qWait(300); // the arranged windows redraw at their new sizes
+    for (int worker : {WorkerAnalog, WorkerDigital, WorkerTotal})
+        EXPECT_EVENTUALLY(ShowsTraces(worker, true), 5000) << worker;
+    SaveScreenshot(*main, "app_analysis.png");
+}
+
+TEST_F(EndToEndTest, DesignStepsVerifyAndTheWindowsShowTheFIRAndTheMergedResponses) {
+    ASSERT_NO_FATAL_FAILURE(
+        ShowWindows({CWZirazarActivePlotsDlg::IdAnalog, CWZirazarActivePlotsDlg::IdDigital,
+                     CWZirazarActivePlotsDlg::IdTotal, CWZirazarActivePlotsDlg::IdConfig,
+                     CWZirazarActivePlotsDlg::IdFIR}));
+    auto* sheet = OpenTool<CWZirazarAD936XDesignSheet>(CWZirazarMainWndw::CmdDesign);
+    ASSERT_NE(sheet, nullptr);
+    const auto press = [](QWidget& page, std::initializer_list<int> ids) {
+        for (int id : ids) {
+            auto* button = page.findChild<QPushButton*>(QString::number(id));
+            ASSERT_NE(button, nullptr) << id;
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    };
+    // Buttons (2) to (8) of each page, then (1) Verify Design.
+    press(sheet->Transmitter(), {1069, 1064, 1065, 1062, 1070, 1063, 1067});
+    press(sheet->Receiver(), {1096, 1077, 1083, 1084, 1097, 1092, 1099});
+    press(sheet->SavePage(), {1103});
+    EXPECT_TRUE(prompts.errors.empty());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              "The transmitter and receiver configurations are compatible.\nThis configuration "
+              "can be saved.");
+    EXPECT_EQ(prompts.messages[0].caption, "Information");
+    // The receiver's Display buttons cleared what the transmitter had sent; its FIR is shown.
+    for (int worker : {WorkerAnalog, WorkerDigital, WorkerTotal, WorkerFIR})
+        EXPECT_EVENTUALLY(ShowsTraces(worker, false), 10000) << worker;
+    ASSERT_NO_FATAL_FAILURE(ArrangeAndWait(5, WorkerDigital));
+    EXPECT_EVENTUALLY(ShowsTraces(WorkerFIR, false), 5000);
+    QTest::qWait(300);
+    SaveScreenshot(*main, "app_design.png");
+    SaveScreenshot(*sheet, "app_design_sheet.png");
+
+    // (2) Display Responses: both chains in each window and the merged configuration.
+    press(sheet->SavePage(), {1104});
+    for (int worker : {WorkerAnalog, WorkerDigital, WorkerTotal})
+        EXPECT_EVENTUALLY(ShowsTraces(worker, true), 10000) << worker;
+    EXPECT_EVENTUALLY(TextPixels(Shown(WorkerConfig)) > 500, 10000);
+    EXPECT_TRUE(prompts.errors.empty());
+    QTest::qWait(300);
+    SaveScreenshot(*main, "app_design_responses.png");
+}
+
+TEST_F(EndToEndTest, LowpassFIRCreateShowsItsResponseInTheFIRWindow) {
+    ASSERT_NO_FATAL_FAILURE(ShowWindows({CWZirazarActivePlotsDlg::IdFIR}));
+    auto* dialog = OpenTool<CWZirazarFIRDlg>(CWZirazarMainWndw::CmdLowpassFIR);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("1044"), Qt::LeftButton);
+    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_FALSE(dialog->findChild<QLineEdit*>("1067")->text().isEmpty());
+    EXPECT_EVENTUALLY(ShowsTraces(WorkerFIR, false), 10000);
+    SaveScreenshot(*main, "app_lowpass_fir.png");
+    SaveScreenshot(*dialog, "app_lowpass_fir_dialog.png");
+}
+
+} // namespace
