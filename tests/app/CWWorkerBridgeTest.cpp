@@ -3,6 +3,7 @@
 #include "app/CWWorkerView.h"
 #include "plot/CWWindowHub.h"
 #include "plot/CWWindowWorker.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -79,23 +80,23 @@ protected:
 };
 
 TEST_F(CWWorkerBridgeTest, TheWorkerPlacesAndShowsItsWindowAndTheViewPaintsItsFrame) {
-    QTRY_VERIFY(view->Frame().serial > 0);
+    ASSERT_EVENTUALLY(view->Frame().serial > 0, 5000);
     EXPECT_FALSE(view->SubWindow()->isVisible());
     EXPECT_EQ(view->SubWindow()->windowTitle(), "Test window");
     EXPECT_EQ(view->Canvas()->accessibleName(), "Test window");
 
     worker.GetQueue().PutMessage(KindPlace);
     worker.GetQueue().PutMessage(KindShow, 1);
-    QTRY_VERIFY(view->SubWindow()->isVisible());
-    QTRY_COMPARE(view->SubWindow()->geometry(), QRect(10, 20, 200, 150));
+    ASSERT_EVENTUALLY(view->SubWindow()->isVisible(), 5000);
+    ASSERT_EVENTUALLY((view->SubWindow()->geometry()) == (QRect(10, 20, 200, 150)), 5000);
     // The worker redraws at the size of the view's drawing area.
-    QTRY_COMPARE(view->Frame().image.size(), view->Canvas()->size());
+    ASSERT_EVENTUALLY((view->Frame().image.size()) == (view->Canvas()->size()), 5000);
     const QImage shown = view->Canvas()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::blue));
 }
 
 TEST_F(CWWorkerBridgeTest, AnOlderFrameIsDroppedAndAnEventForAnUnknownWorkerIsIgnored) {
-    QTRY_VERIFY(view->Frame().serial > 0);
+    ASSERT_EVENTUALLY(view->Frame().serial > 0, 5000);
     CWWindowFrame newer = view->Frame();
     newer.serial += 100;
     newer.state.title = "Newer";
@@ -114,50 +115,54 @@ TEST_F(CWWorkerBridgeTest, AnOlderFrameIsDroppedAndAnEventForAnUnknownWorkerIsIg
 
 TEST_F(CWWorkerBridgeTest, InputAndContextMenuCommandsReachTheWorker) {
     worker.GetQueue().PutMessage(KindShow, 1);
-    QTRY_VERIFY(view->SubWindow()->isVisible());
+    ASSERT_EVENTUALLY(view->SubWindow()->isVisible(), 5000);
     QTest::mouseClick(view->Canvas(), Qt::LeftButton, {}, QPoint(7, 9));
-    QTRY_VERIFY([&] {
-        const std::lock_guard guard(worker.lock);
-        return worker.presses == std::vector<QPoint>{QPoint(7, 9)};
-    }());
+    ASSERT_EVENTUALLY(
+        [&] {
+            const std::lock_guard guard(worker.lock);
+            return worker.presses == std::vector<QPoint>{QPoint(7, 9)};
+        }(),
+        5000);
 
     QTest::mousePress(view->Canvas(), Qt::RightButton, {}, QPoint(3, 3));
     QMenu* menu = view->findChild<QMenu*>();
     ASSERT_NE(menu, nullptr);
-    QTRY_VERIFY(menu->isVisible());
+    ASSERT_EVENTUALLY(menu->isVisible(), 5000);
     const QList<QAction*> actions = menu->actions();
     ASSERT_EQ(actions.size(), 3);
     EXPECT_EQ(actions[0]->text(), "First");
     EXPECT_TRUE(actions[1]->isSeparator());
     EXPECT_TRUE(actions[2]->isChecked());
     actions[2]->trigger();
-    QTRY_VERIFY([&] {
-        const std::lock_guard guard(worker.lock);
-        return worker.commands == std::vector<int>{42};
-    }());
+    ASSERT_EVENTUALLY(
+        [&] {
+            const std::lock_guard guard(worker.lock);
+            return worker.commands == std::vector<int>{42};
+        }(),
+        5000);
 }
 
 TEST_F(CWWorkerBridgeTest, ClosingHidesTheWindowAndTheWorkerKnows) {
     worker.GetQueue().PutMessage(KindShow, 1);
-    QTRY_VERIFY(view->SubWindow()->isVisible());
+    ASSERT_EVENTUALLY(view->SubWindow()->isVisible(), 5000);
     view->SubWindow()->close();
     EXPECT_FALSE(view->SubWindow()->isVisible());
     // The frame the worker publishes after the close says hidden, and keeps the window hidden.
-    QTRY_VERIFY(!view->Frame().state.visible);
+    ASSERT_EVENTUALLY(!view->Frame().state.visible, 5000);
     EXPECT_FALSE(view->SubWindow()->isVisible());
 }
 
 TEST_F(CWWorkerBridgeTest, AUserMoveStaysInsideTheWorkAreaAndReachesTheWorker) {
     worker.GetQueue().PutMessage(KindPlace);
     worker.GetQueue().PutMessage(KindShow, 1);
-    QTRY_VERIFY(view->SubWindow()->isVisible());
+    ASSERT_EVENTUALLY(view->SubWindow()->isVisible(), 5000);
     view->SubWindow()->move(-30, -40);
     EXPECT_EQ(view->SubWindow()->pos(), QPoint(0, 0));
     view->SubWindow()->resize(2000, 100);
     EXPECT_EQ(view->SubWindow()->width(), 800);
     // The worker's rectangle follows: the next frame it publishes carries it.
     worker.GetQueue().PutMessage(KindShow, 0);
-    QTRY_VERIFY(!view->SubWindow()->isVisible());
+    ASSERT_EVENTUALLY(!view->SubWindow()->isVisible(), 5000);
     EXPECT_EQ(view->Frame().state.windowRect, (CHRect{0, 0, 800, 100}));
 }
 

@@ -12,6 +12,7 @@
 #include "core/CWUIThread.h"
 #include "models/ad936x/CHAD936XBBConfig.h"
 #include "models/ad937x/CHAD937XBBConfig.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ protected:
         app = std::make_unique<CWZirazarApp>(CWZirazarApp::Pauses{1, 1, 1});
         ASSERT_TRUE(app->InitInstance());
         main = app->MainWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(main->WindowsReady(), 10000);
+        ASSERT_EVENTUALLY(main->WindowsReady(), 10000);
     }
     CWUIThread& Thread(int worker) { return app->Workers().Thread(worker); }
     QMdiSubWindow* Sub(int worker) { return main->View(worker)->SubWindow(); }
@@ -98,7 +99,7 @@ TEST_F(CWZirazarAppTest, StartsShowsTheMainWindowFirstAndShutsDownJoiningEveryWo
     QAction* exit = main->Action(CWZirazarMainWndw::CmdExit);
     ASSERT_NE(exit, nullptr);
     exit->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(app->HasEnded(), 10000);
+    ASSERT_EVENTUALLY(app->HasEnded(), 10000);
     app.reset(); // joins the six threads; a worker left running would hang or abort here
 }
 
@@ -113,7 +114,7 @@ TEST_F(CWZirazarAppTest, TheMenuHasEveryCommand) {
 TEST_F(CWZirazarAppTest, ActiveWindowsApplyShowsTheChosenAndArrangesThem) {
     main->Action(CWZirazarMainWndw::CmdActiveWindows)->trigger();
     CWZirazarActivePlotsDlg* dialog = main->ActiveWindowsDialog();
-    QTRY_VERIFY(dialog->isVisible());
+    ASSERT_EVENTUALLY(dialog->isVisible(), 5000);
     EXPECT_FALSE(dialog->Box(CWZirazarActivePlotsDlg::IdConfig)->isChecked());
     dialog->Box(CWZirazarActivePlotsDlg::IdAnalog)->setChecked(true);
     dialog->Box(CWZirazarActivePlotsDlg::IdDigital)->setChecked(true);
@@ -125,15 +126,15 @@ TEST_F(CWZirazarAppTest, ActiveWindowsApplyShowsTheChosenAndArrangesThem) {
     EXPECT_TRUE(visible);
     // 300 + 200 ms later: digital, analog, configuration in the three cells.
     const auto cells = CHWindowGrid::Cells(3, main->WorkRect());
-    QTRY_COMPARE_WITH_TIMEOUT(Sub(WorkerConfig)->geometry().topLeft(),
-                              QPoint(cells[2].left, cells[2].top), 5000);
+    ASSERT_EVENTUALLY(
+        (Sub(WorkerConfig)->geometry().topLeft()) == (QPoint(cells[2].left, cells[2].top)), 5000);
     EXPECT_EQ(Sub(WorkerDigital)->geometry().topLeft(), QPoint(cells[0].left, cells[0].top));
     EXPECT_EQ(Sub(WorkerAnalog)->geometry().topLeft(), QPoint(cells[1].left, cells[1].top));
 
     // With 1038 cleared Apply hides the dialog and does not arrange.
     Sub(WorkerConfig)->move(40, 50);
     main->Action(CWZirazarMainWndw::CmdActiveWindows)->trigger();
-    QTRY_VERIFY(dialog->isVisible());
+    ASSERT_EVENTUALLY(dialog->isVisible(), 5000);
     EXPECT_TRUE(dialog->Box(CWZirazarActivePlotsDlg::IdConfig)->isChecked());
     dialog->Box(CWZirazarActivePlotsDlg::IdAutoArrange)->setChecked(false);
     dialog->OnApplyButton();
@@ -144,27 +145,29 @@ TEST_F(CWZirazarAppTest, ActiveWindowsApplyShowsTheChosenAndArrangesThem) {
 TEST_F(CWZirazarAppTest, SettingsSavedThenRecalledRestoreTheLayout) {
     Thread(WorkerConfig).SetParam(kConfigVisible, true);
     Thread(WorkerConfig).SetParamNoWait(6, CHRect{30, 40, 330, 340});
-    QTRY_COMPARE(Sub(WorkerConfig)->geometry(), QRect(30, 40, 300, 300));
+    ASSERT_EVENTUALLY((Sub(WorkerConfig)->geometry()) == (QRect(30, 40, 300, 300)), 5000);
     const QString file = home.filePath("layout");
     AnswerFileDialog(file, 0);
     main->Action(CWZirazarMainWndw::CmdSaveSettings)->trigger();
     // The relay has reached the configuration window when its keys are in the file.
     const std::string saved = file.toStdString() + ".config";
-    QTRY_VERIFY([&] {
-        std::ifstream in(saved);
-        return std::string(std::istreambuf_iterator<char>(in), {}).find("Config:Font size") !=
-               std::string::npos;
-    }());
+    ASSERT_EVENTUALLY(
+        [&] {
+            std::ifstream in(saved);
+            return std::string(std::istreambuf_iterator<char>(in), {}).find("Config:Font size") !=
+                   std::string::npos;
+        }(),
+        5000);
 
     main->move(200, 100);
     Thread(WorkerConfig).SetParamNoWait(6, CHRect{5, 6, 105, 106});
     Thread(WorkerConfig).SetParam(kConfigVisible, false);
-    QTRY_VERIFY(!Sub(WorkerConfig)->isVisible());
+    ASSERT_EVENTUALLY(!Sub(WorkerConfig)->isVisible(), 5000);
 
     AnswerFileDialog(QString::fromStdString(saved), 0);
     main->Action(CWZirazarMainWndw::CmdRecallSettings)->trigger();
-    QTRY_VERIFY(Sub(WorkerConfig)->isVisible());
-    QTRY_COMPARE(Sub(WorkerConfig)->geometry(), QRect(30, 40, 300, 300));
+    ASSERT_EVENTUALLY(Sub(WorkerConfig)->isVisible(), 5000);
+    ASSERT_EVENTUALLY((Sub(WorkerConfig)->geometry()) == (QRect(30, 40, 300, 300)), 5000);
     EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(100, 10));
 }
 
@@ -175,10 +178,12 @@ TEST_F(CWZirazarAppTest, AGarbageSettingsFileChangesNothingAndTheRelayEnds) {
     main->Action(CWZirazarMainWndw::CmdRecallSettings)->trigger();
     // A blocking request answered afterwards shows the worker went through its recall step.
     bool visible = true;
-    QTRY_VERIFY([&] {
-        Thread(WorkerConfig).GetParam(kConfigVisible, visible);
-        return !visible;
-    }());
+    ASSERT_EVENTUALLY(
+        [&] {
+            Thread(WorkerConfig).GetParam(kConfigVisible, visible);
+            return !visible;
+        }(),
+        5000);
     EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(100, 10));
 }
 
@@ -195,9 +200,9 @@ TEST_F(CWZirazarAppTest, SaveWindowToFileAppendsTheFilterExtensionOrWritesNothin
 TEST_F(CWZirazarAppTest, CopyWindowImagePutsSvgAndBitmapOnTheClipboard) {
     QApplication::clipboard()->clear();
     main->Action(CWZirazarMainWndw::CmdCopyWindowImage)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->mimeData() &&
-                                 QApplication::clipboard()->mimeData()->hasFormat("image/svg+xml"),
-                             3000);
+    ASSERT_EVENTUALLY(QApplication::clipboard()->mimeData() &&
+                          QApplication::clipboard()->mimeData()->hasFormat("image/svg+xml"),
+                      3000);
     const QMimeData* data = QApplication::clipboard()->mimeData();
     EXPECT_TRUE(data->hasImage());
     EXPECT_TRUE(data->data("image/svg+xml").startsWith("<?xml"));
@@ -218,7 +223,7 @@ TEST_F(CWZirazarAppTest, AWorkerErrorIsShownInTheErrorDialogAndNoneIsLost) {
     // Two unknown private kinds: two errors, shown one after the other.
     Thread(WorkerConfig).GetQueue().PutMessage(77);
     Thread(WorkerConfig).GetQueue().PutMessage(78);
-    QTRY_COMPARE(shown.size(), 2);
+    ASSERT_EVENTUALLY((shown.size()) == (2), 5000);
     EXPECT_EQ(shown, (QStringList{"Unhandled message in thread queue.",
                                   "Unhandled message in thread queue."}));
 }
@@ -261,7 +266,7 @@ TEST_F(CWZirazarAppTest, TheConfigurationWindowDrawsItsLinesWithTheWarningColour
     Thread(WorkerConfig).SetParam(kConfigFamily, 1);
     Thread(WorkerConfig).SetParam(kConfigAD936X, config);
     const CWWorkerView* view = main->View(WorkerConfig);
-    QTRY_COMPARE(view->Frame().image.size(), view->Canvas()->size());
+    ASSERT_EVENTUALLY((view->Frame().image.size()) == (view->Canvas()->size()), 5000);
     QImage frame = view->Frame().image;
     EXPECT_TRUE(RowsHold(frame, 0, 16, Qt::red));        // line 0, PLL at 0 MHz
     EXPECT_TRUE(RowsHold(frame, 3 * 16, 16, Qt::black)); // line 3, a stage line
@@ -270,14 +275,15 @@ TEST_F(CWZirazarAppTest, TheConfigurationWindowDrawsItsLinesWithTheWarningColour
 
     config.BBPLLRate = 983'040'000; // within its limits now
     Thread(WorkerConfig).SetParam(kConfigAD936X, config);
-    QTRY_VERIFY(!RowsHold(view->Frame().image, 0, 16, Qt::red));
+    ASSERT_EVENTUALLY(!RowsHold(view->Frame().image, 0, 16, Qt::red), 5000);
 
     CHAD937XBBConfig config937;
     config937.TxInputRate = 122'880'000;
     Thread(WorkerConfig).SetParam(kConfigAD937X, config937);
     Thread(WorkerConfig).SetParam(kConfigFamily, 2);
-    QTRY_VERIFY(RowsHold(view->Frame().image, 16, 16, Qt::black) &&
-                !RowsHold(view->Frame().image, 0, 16, Qt::black));
+    ASSERT_EVENTUALLY(RowsHold(view->Frame().image, 16, 16, Qt::black) &&
+                          !RowsHold(view->Frame().image, 0, 16, Qt::black),
+                      5000);
     frame = view->Frame().image;
     EXPECT_FALSE(RowsHold(frame, 0, frame.height(), Qt::red));
     SaveScreenshot(*main, "main_window_config_ad937x.png");
@@ -286,10 +292,11 @@ TEST_F(CWZirazarAppTest, TheConfigurationWindowDrawsItsLinesWithTheWarningColour
 TEST_F(CWZirazarAppTest, TheConfigurationWindowsFontSizeFollowsItsContextMenu) {
     Thread(WorkerConfig).SetParam(kConfigVisible, true);
     CWWorkerView* view = main->View(WorkerConfig);
-    QTRY_VERIFY(Sub(WorkerConfig)->isVisible());
+    ASSERT_EVENTUALLY(Sub(WorkerConfig)->isVisible(), 5000);
     view->SendCommand(37106);
-    QTRY_VERIFY(view->Frame().state.contextMenu.size() == 7 &&
-                view->Frame().state.contextMenu[6].checked);
+    ASSERT_EVENTUALLY(view->Frame().state.contextMenu.size() == 7 &&
+                          view->Frame().state.contextMenu[6].checked,
+                      5000);
     EXPECT_FALSE(view->Frame().state.contextMenu[4].checked);
     EXPECT_EQ(view->Frame().state.contextMenu[0].text, "Copy Image");
 }
