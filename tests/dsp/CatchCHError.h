@@ -1,4 +1,0 @@
-#pragma once
-
-// The shared test helper; kept here for the tests that include it by this name.
-#include "support/CatchCHError.h"
