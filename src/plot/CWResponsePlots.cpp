@@ -11,6 +11,8 @@
 
 #include <QPainter>
 
+#include <vector>
+
 namespace {
 
 // The screen colour scheme of the plot windows: light grey labels, white notation, black
@@ -32,11 +34,6 @@ void StoreTrace(CWPlot2D& plot, const CHCArrayFD& response, const char* label, i
     plot.SetDatasetData(frequencies->GetData(), magnitudes->GetData(), response.GetNumPoints(),
                         set);
     plot.SetDatasetLabel(label, set);
-}
-
-std::string JoinPath(const std::string& folder, const char* name) {
-    if (folder.empty()) return name;
-    return folder.back() == '/' ? folder + name : folder + '/' + name;
 }
 
 } // namespace
@@ -78,33 +75,6 @@ bool RenderResponsePlot(const CWResponsePlotContents& window, int widthPx, int h
             throw CHError("Error creating output file.");
         if (!dataPath.empty()) plot.SaveDataToFile(dataPath.c_str());
         return true;
-    });
-}
-
-std::vector<std::string> RenderResponsePlots(const CWResponsePlotContents& analog,
-                                             const CWResponsePlotContents& digital,
-                                             const CWResponsePlotContents& total,
-                                             const std::string& folder, int widthPx, int heightPx,
-                                             bool writeData) {
-    return CHCallGuard("CWResponsePlots::RenderResponsePlots", [&] {
-        struct Window {
-            const CWResponsePlotContents& contents;
-            const char* imageName;
-            const char* dataName;
-        };
-        const Window windows[] = {{analog, "analog.png", "analog.txt"},
-                                  {digital, "digital.png", "digital.txt"},
-                                  {total, "total.png", "total.txt"}};
-        std::vector<std::string> written;
-        for (const Window& window : windows) {
-            const std::string imagePath = JoinPath(folder, window.imageName);
-            const std::string dataPath = writeData ? JoinPath(folder, window.dataName) : "";
-            if (!RenderResponsePlot(window.contents, widthPx, heightPx, imagePath, dataPath))
-                continue;
-            written.push_back(imagePath);
-            if (writeData) written.push_back(dataPath);
-        }
-        return written;
     });
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 class CHCArrayFD;
 
@@ -26,14 +25,5 @@ constexpr int kDefaultHeightPx = 500;
 // output file." when the image cannot be written.
 bool RenderResponsePlot(const CWResponsePlotContents& window, int widthPx, int heightPx,
                         const std::string& imagePath, const std::string& dataPath);
-
-// The three windows into folder/analog.png, digital.png and total.png, with writeData also
-// analog.txt, digital.txt and total.txt. Returns the paths written, in that order; a window
-// without traces is skipped.
-std::vector<std::string> RenderResponsePlots(const CWResponsePlotContents& analog,
-                                             const CWResponsePlotContents& digital,
-                                             const CWResponsePlotContents& total,
-                                             const std::string& folder, int widthPx, int heightPx,
-                                             bool writeData);
 
 } // namespace CWResponsePlots

@@ -64,16 +64,13 @@ protected:
     CHCArrayFD receive;
 };
 
-TEST_F(CWResponsePlotsTest, ThreeWindowsWithImagesAndDataFiles) {
-    const CHCArrayFD empty;
-    const std::vector<std::string> written = CWResponsePlots::RenderResponsePlots(
-        {"Analog", &transmit, &receive}, {"Digital", &transmit, nullptr},
-        {"Total", &empty, nullptr}, folder.string(), 700, 500, true);
-    const std::vector<std::string> expected = {
-        (folder / "analog.png").string(), (folder / "analog.txt").string(),
-        (folder / "digital.png").string(), (folder / "digital.txt").string()};
-    EXPECT_EQ(written, expected); // the total window has no trace
-    EXPECT_FALSE(fs::exists(folder / "total.png"));
+TEST_F(CWResponsePlotsTest, ImagesAndDataFilesWithOneOrTwoTraces) {
+    EXPECT_TRUE(CWResponsePlots::RenderResponsePlot({"Analog", &transmit, &receive}, 700, 500,
+                                                    (folder / "analog.png").string(),
+                                                    (folder / "analog.txt").string()));
+    EXPECT_TRUE(CWResponsePlots::RenderResponsePlot({"Digital", &transmit, nullptr}, 700, 500,
+                                                    (folder / "digital.png").string(),
+                                                    (folder / "digital.txt").string()));
 
     const QImage image(QString::fromStdString((folder / "analog.png").string()));
     ASSERT_EQ(image.size(), QSize(700, 500));
@@ -103,7 +100,8 @@ TEST_F(CWResponsePlotsTest, OneReceiveTraceAndAChosenSize) {
     EXPECT_TRUE(CWResponsePlots::RenderResponsePlot({"Receive Analog", nullptr, &receive}, 400, 300,
                                                     image.string(), ""));
     EXPECT_EQ(QImage(QString::fromStdString(image.string())).size(), QSize(400, 300));
-    EXPECT_FALSE(CWResponsePlots::RenderResponsePlot({"Nothing", nullptr, nullptr}, 400, 300,
+    const CHCArrayFD empty; // a response without points draws no trace either
+    EXPECT_FALSE(CWResponsePlots::RenderResponsePlot({"Nothing", &empty, nullptr}, 400, 300,
                                                      (folder / "none.png").string(), ""));
     EXPECT_FALSE(fs::exists(folder / "none.png"));
 }
