@@ -59,7 +59,7 @@ void CWZirazarAnalysisSessionThread::OnMsgSessionStart() {
         RemovePending(MsgSessionStart);
         RemovePending(MsgSessionContinue);
         m_session->SetStatus(CWZirazarAnalysisSession::StatusStart);
-        GetQueue().PutMessage(MsgSessionContinue);
+        PostToSelf(MsgSessionContinue);
     });
 }
 
@@ -69,9 +69,9 @@ void CWZirazarAnalysisSessionThread::OnMsgSessionContinue() {
         // Requests waiting now are answered before the next step.
         if (GetQueue().IsMessageInQueue(MsgGetParam, false) ||
             GetQueue().IsMessageInQueue(MsgSetParam, false)) {
-            GetQueue().PutMessage(MsgSessionContinue);
+            PostToSelf(MsgSessionContinue);
             return;
         }
-        if (m_session->Execute() && !m_session->IsIdle()) GetQueue().PutMessage(MsgSessionContinue);
+        if (m_session->Execute() && !m_session->IsIdle()) PostToSelf(MsgSessionContinue);
     });
 }

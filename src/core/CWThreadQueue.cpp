@@ -32,6 +32,10 @@ void CWThreadQueue::PutMessage(int kind, std::intptr_t data) {
     Put(CWThreadMessage{kind, data, 0, nullptr}, false);
 }
 
+bool CWThreadQueue::TryPutMessage(int kind, std::intptr_t data) {
+    return Put(CWThreadMessage{kind, data, 0, nullptr}, false, false);
+}
+
 void CWThreadQueue::PutPayload(int kind, std::unique_ptr<CWThreadPayload> payload,
                                std::intptr_t data) {
     Put(CWThreadMessage{kind, data, 0, std::move(payload)}, false);
@@ -42,7 +46,7 @@ void CWThreadQueue::PutCoalesced(int kind, std::unique_ptr<CWThreadPayload> payl
     Put(CWThreadMessage{kind, data, 0, std::move(payload)}, true);
 }
 
-void CWThreadQueue::Put(CWThreadMessage message, bool coalesce) {
+bool CWThreadQueue::Put(CWThreadMessage message, bool coalesce, bool wait) {
     {
         std::unique_lock lock(m_lock);
         if (m_capacity == 0)
@@ -54,18 +58,21 @@ void CWThreadQueue::Put(CWThreadMessage message, bool coalesce) {
                 if (queued.kind == message.kind && queued.data == message.data) {
                     // The older payload leaves with 'message' and is freed after the unlock.
                     std::swap(queued.payload, message.payload);
-                    return;
+                    return true;
                 }
             }
         }
+        const auto roomOrClosed = [this] { return m_count < m_capacity || m_closed; };
+        if (!wait && !roomOrClosed()) return false;
         // Waiting releases the lock, so the owner can take messages meanwhile.
-        m_slotFreed.wait(lock, [this] { return m_count < m_capacity || m_closed; });
+        m_slotFreed.wait(lock, roomOrClosed);
         if (m_closed) throw CHError(kClosedMessage, "CWThreadQueue::PutMessage");
         m_slots[m_tail] = std::move(message);
         m_tail = (m_tail + 1) % m_capacity;
         ++m_count;
     }
     m_messagesWaiting.notify_one();
+    return true;
 }
 
 bool CWThreadQueue::RetrieveMessage(CWThreadMessage* message) {

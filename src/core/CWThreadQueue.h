@@ -66,6 +66,10 @@ public:
     template <class T> void PutMessage(int kind, T* object) {
         PutMessage(kind, reinterpret_cast<std::intptr_t>(object));
     }
+    // Appends a message when the ring has room and returns true; returns false at once when it
+    // is full. For a worker's posts to its own queue, which only it can drain: waiting for room
+    // there would wait forever. Fails like PutMessage before Initialize and once closed.
+    bool TryPutMessage(int kind, std::intptr_t data = 0);
     // Appends a message that owns payload; data usually names the sender. When the put fails
     // the payload is freed.
     void PutPayload(int kind, std::unique_ptr<CWThreadPayload> payload, std::intptr_t data = 0);
@@ -91,7 +95,8 @@ public:
     std::vector<CWThreadMessage> Close();
 
 private:
-    void Put(CWThreadMessage message, bool coalesce);
+    // Puts message; without wait a full ring returns false instead of waiting for room.
+    bool Put(CWThreadMessage message, bool coalesce, bool wait = true);
     CWThreadMessage RemoveAt(int index); // caller holds the lock
 
     std::mutex m_lock;

@@ -5,6 +5,7 @@
 #include "core/CWGetSetData.h"
 #include "core/CWMainWindowLink.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -196,6 +197,8 @@ void CWUIThread::OnIdle() {
             PostToMainWindow(MsgThreadReady);
             m_readyPosted = true;
         }
+        // A kept self-post leaves the queue non-empty, so the wait below returns at once.
+        PutDeferredSelfPosts();
         m_queue.WaitForMessages();
         CWThreadMessage message;
         if (m_queue.RetrieveMessage(&message)) DispatchMessage(message);
@@ -260,6 +263,18 @@ void CWUIThread::RunSettingsStep(const CWThreadMessage& message, bool save) {
         throw;
     }
     PostToMainWindow(doneMessage);
+}
+
+void CWUIThread::PostToSelf(int kind) {
+    if (std::find(m_deferredSelfPosts.begin(), m_deferredSelfPosts.end(), kind) !=
+        m_deferredSelfPosts.end())
+        return;
+    if (!m_queue.TryPutMessage(kind)) m_deferredSelfPosts.push_back(kind);
+}
+
+void CWUIThread::PutDeferredSelfPosts() {
+    while (!m_deferredSelfPosts.empty() && m_queue.TryPutMessage(m_deferredSelfPosts.front()))
+        m_deferredSelfPosts.erase(m_deferredSelfPosts.begin());
 }
 
 void CWUIThread::ExitInstance() {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 class CHAD936XBBConfig;
 class CHAD937XBBConfig;
@@ -94,6 +95,10 @@ protected:
     // Kinds 7 and above; by default "Unhandled message in thread queue.".
     virtual void OnPrivateMessage(const CWThreadMessage& message);
 
+    // Puts a message on the worker's own queue without waiting (worker thread only): only this
+    // thread drains it, so waiting for room there would hang the worker. When the queue is full
+    // the kind is kept (once) and put as soon as a message has been handled and there is room.
+    void PostToSelf(int kind);
     // Makes the loop end after the current message.
     void EndMessageLoop() { m_loopRunning = false; }
     // Posts a CWMainWindowMessage with this thread to the main window.
@@ -107,6 +112,8 @@ private:
     void DispatchMessage(const CWThreadMessage& message);
     void RunSettingsStep(const CWThreadMessage& message, bool save);
     void ExitInstance();
+    // Puts the kinds PostToSelf kept while the queue was full, as far as there is room.
+    void PutDeferredSelfPosts();
     std::string MethodName(const char* method) const;
 
     // Puts a blocking request and waits for it; rethrows the worker's error.
@@ -117,6 +124,7 @@ private:
     CWMainWindowLink& m_mainWindow;
     CWThreadQueue m_queue;
     std::thread m_thread;
-    bool m_readyPosted = false; // worker thread only
-    bool m_loopRunning = true;  // worker thread only
+    bool m_readyPosted = false;           // worker thread only
+    bool m_loopRunning = true;            // worker thread only
+    std::vector<int> m_deferredSelfPosts; // worker thread only
 };

@@ -138,6 +138,25 @@ TEST(CWThreadQueue, AThirtyFirstPutWaitsUntilTheOwnerTakesOne) {
     EXPECT_EQ(kinds.back(), 200);
 }
 
+TEST(CWThreadQueue, ATryPutIntoAFullQueueReturnsAtOnceAndFailsLikeAPut) {
+    CWThreadQueue queue;
+    EXPECT_THROW(queue.TryPutMessage(1), CHError);
+    queue.Initialize();
+    AdvanceRing(queue, 7);
+    for (int i = 0; i < CWThreadQueue::kCapacity; ++i)
+        ASSERT_TRUE(queue.TryPutMessage(100 + i, i));
+    EXPECT_FALSE(queue.TryPutMessage(200)); // full: no wait, nothing put
+    CWThreadMessage message;
+    ASSERT_TRUE(queue.RetrieveMessage(&message));
+    EXPECT_TRUE(queue.TryPutMessage(200, 9));
+    const std::vector<int> kinds = DrainKinds(queue);
+    ASSERT_EQ(kinds.size(), 30u);
+    EXPECT_EQ(kinds.front(), 101);
+    EXPECT_EQ(kinds.back(), 200);
+    queue.Close();
+    EXPECT_THROW(queue.TryPutMessage(1), CHError);
+}
+
 TEST(CWThreadQueue, CloseHandsBackWaitingMessagesAndRefusesPuts) {
     CWThreadQueue queue;
     queue.Initialize();

@@ -78,8 +78,9 @@ enum TestParam : int {
 };
 
 enum TestKind : int {
-    KindRecord = 7, // private: records its datum
-    KindHold = 8,   // private: blocks the worker until released
+    KindRecord = 7,             // private: records its datum
+    KindHold = 8,               // private: blocks the worker until released
+    KindHoldThenPostRecord = 9, // private: blocks until released, then posts KindRecord to itself
 };
 
 class TestWorker : public CWUIThread {
@@ -98,6 +99,7 @@ public:
     CHCArrayFD response;
     std::vector<CHRect> placements;
     std::vector<std::intptr_t> privateData;
+    std::atomic<int> recorded{0}; // KindRecord messages handled so far
     std::vector<int> lastSequence = std::vector<int>(64, -1);
     bool outOfOrder = false;
 
@@ -185,18 +187,26 @@ protected:
         switch (message.kind) {
         case KindRecord:
             privateData.push_back(message.data);
+            ++recorded;
             break;
-        case KindHold: {
-            std::unique_lock lock(m_holdLock);
-            m_holdChanged.wait(lock, [&] { return m_released; });
+        case KindHold:
+            WaitForRelease();
             break;
-        }
+        case KindHoldThenPostRecord:
+            WaitForRelease();
+            PostToSelf(KindRecord);
+            break;
         default:
             CWUIThread::OnPrivateMessage(message);
         }
     }
 
 private:
+    void WaitForRelease() {
+        std::unique_lock lock(m_holdLock);
+        m_holdChanged.wait(lock, [&] { return m_released; });
+    }
+
     std::mutex m_holdLock;
     std::condition_variable m_holdChanged;
     bool m_released = false;
@@ -454,6 +464,25 @@ TEST_F(CWUIThreadTest, ManyRequestersAgainstAFullQueueLoseNothing) {
     const auto events = mainWindow.Events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].message, MsgThreadReady);
+}
+
+TEST_F(CWUIThreadTest, APostToItsOwnFullQueueWaitsForRoomInsteadOfHangingTheWorker) {
+    worker.GetQueue().PutMessage(KindHoldThenPostRecord);
+    // The last of these waits until the worker has taken the hold message: then the queue is
+    // full while the worker posts to itself.
+    for (int i = 1; i <= CWThreadQueue::kCapacity; ++i)
+        worker.GetQueue().PutMessage(KindRecord, std::intptr_t{i});
+    worker.Release();
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (worker.recorded < CWThreadQueue::kCapacity + 1 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(1ms);
+    worker.Stop();
+    std::vector<std::intptr_t> expected;
+    for (int i = 1; i <= CWThreadQueue::kCapacity; ++i)
+        expected.push_back(i);
+    expected.push_back(0); // the self-post, once there was room
+    EXPECT_EQ(worker.privateData, expected);
+    EXPECT_EQ(mainWindow.Events().size(), 1u); // ready only, no error
 }
 
 TEST(CWUIThread, ABlockingRequestToItselfFailsAtOnce) {
