@@ -14,14 +14,14 @@
 
 namespace {
 
-struct BoxSpec {
+struct PlotBox {
     int id;
     const char* text;
     int worker;
 };
 
 // In the Apply order.
-constexpr BoxSpec kBoxes[] = {
+constexpr PlotBox kBoxes[] = {
     {CWZirazarActivePlotsDlg::IdAnalog, "Analog filter response", WorkerAnalog},
     {CWZirazarActivePlotsDlg::IdDigital, "Digital filter response", WorkerDigital},
     {CWZirazarActivePlotsDlg::IdTotal, "Total filter response", WorkerTotal},

@@ -29,26 +29,26 @@ QString Text(const std::string& text) {
 
 } // namespace
 
-CWZirazarAD936XDesignPage::CWZirazarAD936XDesignPage(const CWDesignPageSpec& spec,
+CWZirazarAD936XDesignPage::CWZirazarAD936XDesignPage(const CWDesignPageKind& kind,
                                                      const CWResponseTargets& targets,
                                                      CWUserPrompts& prompts)
-    : m_spec(spec), m_targets(targets), m_prompts(prompts), m_design(spec.direction) {
-    const CWDesignPageSpec::Ids& id = spec.ids;
-    const QString verb = spec.verb;
-    setWindowTitle(spec.caption);
+    : m_kind(kind), m_targets(targets), m_prompts(prompts), m_design(kind.direction) {
+    const CWDesignPageKind::Ids& id = kind.ids;
+    const QString verb = kind.verb;
+    setWindowTitle(kind.caption);
 
     m_rate =
-        std::make_unique<CWUnitField>(this, id.rate, id.rateUnit, Field::kMsps, spec.rateLabel);
+        std::make_unique<CWUnitField>(this, id.rate, id.rateUnit, Field::kMsps, kind.rateLabel);
     m_rate->Edit()->setText("40.0");
     m_fir = AddList(id.fir, "FIR", {"Bypass", verb + " by 1", verb + " by 2", verb + " by 4"}, 2);
     m_hb1 = AddList(id.hb1, "HB1", {"Bypass", verb + " by 2"}, 1);
     m_hb2 = AddList(id.hb2, "HB2", {"Bypass", verb + " by 2"}, 1);
-    m_hb3 = AddList(id.hb3, spec.hb3Label, {"Bypass", verb + " by 2", verb + " by 3"}, 1);
+    m_hb3 = AddList(id.hb3, kind.hb3Label, {"Bypass", verb + " by 2", verb + " by 3"}, 1);
     m_suggestDigital = AddButton("(2) Suggest Digital", id.suggestDigital,
                                  &CWZirazarAD936XDesignPage::OnSuggestDigitalButton);
     m_displayDigital = AddButton("(3) Display Digital", id.displayDigital,
                                  &CWZirazarAD936XDesignPage::OnDisplayDigitalButton);
-    m_converter = AddReadOnly(id.converter, spec.converterLabel);
+    m_converter = AddReadOnly(id.converter, kind.converterLabel);
     m_maxTaps = AddReadOnly(id.maxTaps, "Max number of FIR coeffs");
     m_pll = AddReadOnly(id.pll, "BB PLL rate");
 
@@ -84,7 +84,7 @@ CWZirazarAD936XDesignPage::CWZirazarAD936XDesignPage(const CWDesignPageSpec& spe
     m_compensate->setObjectName(QString::number(id.compensate));
     m_compensate->setEnabled(false);
 
-    m_range = AddList(id.range, "Frequency range", spec.rangeItems, 1);
+    m_range = AddList(id.range, "Frequency range", kind.rangeItems, 1);
     m_displayTotal = AddButton("(8) Display Total", id.displayTotal,
                                &CWZirazarAD936XDesignPage::OnDisplayTotalButton);
     BuildLayout();
@@ -136,7 +136,7 @@ void CWZirazarAD936XDesignPage::BuildLayout() {
     }
     dg->addWidget(m_suggestDigital, row, 0);
     dg->addWidget(m_displayDigital, row++, 1);
-    dg->addWidget(label(m_spec.converterLabel, m_converter), row, 0);
+    dg->addWidget(label(m_kind.converterLabel, m_converter), row, 0);
     dg->addWidget(m_converter, row, 1);
     dg->addWidget(unit("Msps"), row++, 2);
     dg->addWidget(label("Max number of FIR coeffs", m_maxTaps), row, 0);
@@ -197,17 +197,17 @@ void CWZirazarAD936XDesignPage::Guarded(const char* handler, const std::function
     try {
         body();
     } catch (CHError& e) {
-        e.AppendToCallStack((std::string(m_spec.className) + "::" + handler).c_str());
+        e.AppendToCallStack((std::string(m_kind.className) + "::" + handler).c_str());
         m_prompts.ShowError(this, e);
     } catch (const std::bad_alloc&) {
         m_prompts.ShowError(this,
                             CHError(CHError::kAllocation,
-                                    (std::string(m_spec.className) + "::" + handler).c_str()));
+                                    (std::string(m_kind.className) + "::" + handler).c_str()));
     }
 }
 
 double CWZirazarAD936XDesignPage::Rate() const {
-    return CWFieldInput::Positive(*m_rate->Edit(), m_spec.rateLabel) * m_rate->GetMultiplier();
+    return CWFieldInput::Positive(*m_rate->Edit(), m_kind.rateLabel) * m_rate->GetMultiplier();
 }
 
 CHAD936XStageFactors CWZirazarAD936XDesignPage::Factors() const {
@@ -216,7 +216,7 @@ CHAD936XStageFactors CWZirazarAD936XDesignPage::Factors() const {
 }
 
 double CWZirazarAD936XDesignPage::ConverterRate() const {
-    return CWFieldInput::Positive(*m_converter, m_spec.converterLabel) * 1e6;
+    return CWFieldInput::Positive(*m_converter, m_kind.converterLabel) * 1e6;
 }
 
 double CWZirazarAD936XDesignPage::Cutoff() const {
@@ -231,13 +231,13 @@ void CWZirazarAD936XDesignPage::Send(CWUIThread* window, const char* notation,
                                      const CHCArrayFD& response) {
     if (!window) return;
     window->SetParam(PlotParamNotation, std::string(notation));
-    window->SetParam(m_spec.responseParam, response);
+    window->SetParam(m_kind.responseParam, response);
 }
 
 void CWZirazarAD936XDesignPage::OnSuggestDigitalButton() {
     Guarded("OnSuggestDigitalButton", [&] {
         const auto positions =
-            CHAD936XChainDesign::SuggestDigital(m_spec.direction, Rate()).ListPositions();
+            CHAD936XChainDesign::SuggestDigital(m_kind.direction, Rate()).ListPositions();
         m_fir->setCurrentIndex(positions[0]);
         m_hb1->setCurrentIndex(positions[1]);
         m_hb2->setCurrentIndex(positions[2]);
@@ -270,7 +270,7 @@ void CWZirazarAD936XDesignPage::OnDisplayDigitalButton() {
         ShowDigitalSummary(m_design.GetDigitalSummary());
         const CHAD936XBBConfigResponse& r = m_design.GetResponse();
         Send(m_targets.digital, "Digital",
-             m_spec.direction == CHAD936XDirection::Transmit ? r.GetTxDigitalResponse()
+             m_kind.direction == CHAD936XDirection::Transmit ? r.GetTxDigitalResponse()
                                                              : r.GetRxDigitalResponse());
     });
 }
@@ -278,7 +278,7 @@ void CWZirazarAD936XDesignPage::OnDisplayDigitalButton() {
 void CWZirazarAD936XDesignPage::OnSuggestAnalogButton() {
     Guarded("OnSuggestAnalogButton", [&] {
         const double cutoff =
-            CHAD936XChainDesign::SuggestAnalog(m_spec.direction, Rate(), ConverterRate());
+            CHAD936XChainDesign::SuggestAnalog(m_kind.direction, Rate(), ConverterRate());
         m_cutoff->ShowInSuitableUnit(cutoff, Field::kRateDecimals);
     });
 }
@@ -292,7 +292,7 @@ void CWZirazarAD936XDesignPage::OnDisplayAnalogButton() {
         m_design.DisplayAnalog(rate, converter, cutoff);
         const CHAD936XBBConfigResponse& r = m_design.GetResponse();
         Send(m_targets.analog, "Analog",
-             m_spec.direction == CHAD936XDirection::Transmit ? r.GetTxAnalogResponse()
+             m_kind.direction == CHAD936XDirection::Transmit ? r.GetTxAnalogResponse()
                                                              : r.GetRxAnalogResponse());
     });
 }
@@ -347,7 +347,7 @@ void CWZirazarAD936XDesignPage::OnDisplayTotalButton() {
         m_design.DisplayTotal(rate, Factors(), pll, cutoff, range, pass);
         const CHAD936XBBConfigResponse& r = m_design.GetResponse();
         Send(m_targets.total, "Total",
-             m_spec.direction == CHAD936XDirection::Transmit ? r.GetTxTotalResponse()
+             m_kind.direction == CHAD936XDirection::Transmit ? r.GetTxTotalResponse()
                                                              : r.GetRxTotalResponse());
     });
 }

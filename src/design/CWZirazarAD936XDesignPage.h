@@ -19,7 +19,7 @@ class QPushButton;
 
 // What differs between the transmitter and the receiver page: texts, control ids, the class
 // name in call stacks and the trace their responses take in the response windows.
-struct CWDesignPageSpec {
+struct CWDesignPageKind {
     CHAD936XDirection direction;
     const char* className;      // "CWZirazarAD936XXmtrPage"
     const char* caption;        // "(1) AD936x Transmitter Design"
@@ -46,7 +46,7 @@ struct CWDesignPageSpec {
 // response windows. Every field that must hold a number is checked before a step runs.
 class CWZirazarAD936XDesignPage : public QWidget {
 public:
-    CWZirazarAD936XDesignPage(const CWDesignPageSpec& spec, const CWResponseTargets& targets,
+    CWZirazarAD936XDesignPage(const CWDesignPageKind& kind, const CWResponseTargets& targets,
                               CWUserPrompts& prompts);
 
     const CHAD936XChainDesign& GetDesign() const { return m_design; }
@@ -78,7 +78,7 @@ private:
     void Send(CWUIThread* window, const char* notation, const CHCArrayFD& response);
     static void Clear(CWUIThread* window);
 
-    const CWDesignPageSpec m_spec;
+    const CWDesignPageKind m_kind;
     CWResponseTargets m_targets;
     CWUserPrompts& m_prompts;
     CHAD936XChainDesign m_design;

@@ -61,15 +61,15 @@ const CHRect kInitialRect{150, 150, 550, 550};
 
 } // namespace
 
-CWZirazarPlotThread::CWZirazarPlotThread(CWWindowHub& hub, const CWZirazarPlotSpec& spec)
-    : CWWindowWorker(hub, spec.title, kInitialRect), m_spec(spec) {}
+CWZirazarPlotThread::CWZirazarPlotThread(CWWindowHub& hub, const CWZirazarPlotWindowKind& kind)
+    : CWWindowWorker(hub, kind.title, kInitialRect), m_kind(kind) {}
 
 CWZirazarPlotThread::~CWZirazarPlotThread() {
     Stop();
 }
 
 void CWZirazarPlotThread::OnCreateWindow() {
-    m_window = std::make_unique<CWZirazarPlotWndw>(m_spec, *this);
+    m_window = std::make_unique<CWZirazarPlotWndw>(m_kind, *this);
     const QSize size = GetClientSize();
     m_window->SetClientSize(size.width(), size.height(), 0);
     UpdateMenuAndButtons();

@@ -13,7 +13,7 @@
 class CWZirazarPlotThread : public CWWindowWorker, public CWPlotWindowHost {
 public:
     // The window starts hidden at (150, 150)-(550, 550).
-    CWZirazarPlotThread(CWWindowHub& hub, const CWZirazarPlotSpec& spec);
+    CWZirazarPlotThread(CWWindowHub& hub, const CWZirazarPlotWindowKind& kind);
     ~CWZirazarPlotThread() override;
 
     // Dialog kinds this worker asks its view for.
@@ -32,7 +32,7 @@ public:
     void SetMainClientArea(const CHRect& area) override { CWWindowWorker::SetMainClientArea(area); }
 
 protected:
-    const char* GetClassName() const override { return m_spec.threadClass; }
+    const char* GetClassName() const override { return m_kind.threadClass; }
     void OnCreateWindow() override;
     void DrawClient(QImage& image) override;
     void OnClientResized() override;
@@ -54,7 +54,7 @@ private:
     void UpdateMenuAndButtons();
     void Ask(int command, CWDialogRequest request);
 
-    const CWZirazarPlotSpec& m_spec;
+    const CWZirazarPlotWindowKind& m_kind;
     std::unique_ptr<CWZirazarPlotWndw> m_window;
     std::uint64_t m_publishedFrame = 0;
     std::map<int, int> m_pendingDialogs; // request id -> the command that asked

@@ -6,14 +6,14 @@
 #include "core/CWGetSetData.h"
 
 namespace CWZirazarPlots {
-const CWZirazarPlotSpec kAnalog{"CWZirazarPlotAnalog", "CWZirazarPlotAnalogThread", "Analog",
-                                "PlotAnalog:", false};
-const CWZirazarPlotSpec kDigital{"CWZirazarPlotDigital", "CWZirazarPlotDigitalThread", "Digital",
-                                 "PlotDigital:", false};
-const CWZirazarPlotSpec kTotal{"CWZirazarPlotTotal", "CWZirazarPlotTotalThread", "Total",
-                               "PlotTotal:", false};
-const CWZirazarPlotSpec kFIR{"CWZirazarPlotFIR", "CWZirazarPlotFIRThread", "FIR Response",
-                             "PlotFIR:", true};
+const CWZirazarPlotWindowKind kAnalog{"CWZirazarPlotAnalog", "CWZirazarPlotAnalogThread", "Analog",
+                                      "PlotAnalog:", false};
+const CWZirazarPlotWindowKind kDigital{"CWZirazarPlotDigital", "CWZirazarPlotDigitalThread",
+                                       "Digital", "PlotDigital:", false};
+const CWZirazarPlotWindowKind kTotal{"CWZirazarPlotTotal", "CWZirazarPlotTotalThread", "Total",
+                                     "PlotTotal:", false};
+const CWZirazarPlotWindowKind kFIR{"CWZirazarPlotFIR", "CWZirazarPlotFIRThread", "FIR Response",
+                                   "PlotFIR:", true};
 } // namespace CWZirazarPlots
 
 namespace {
@@ -33,8 +33,8 @@ enum class Role {
     MainClientRect
 };
 
-Role RoleOf(const CWZirazarPlotSpec& spec, int paramId) {
-    if (spec.singleTrace) {
+Role RoleOf(const CWZirazarPlotWindowKind& kind, int paramId) {
+    if (kind.singleTrace) {
         switch (paramId) {
         case FIRPlotParamResponse:
             return Role::FIRResponse;
@@ -68,10 +68,10 @@ Role RoleOf(const CWZirazarPlotSpec& spec, int paramId) {
 
 } // namespace
 
-CWZirazarPlotWndw::CWZirazarPlotWndw(const CWZirazarPlotSpec& spec, CWPlotWindowHost& host)
-    : m_spec(spec), m_host(host) {
+CWZirazarPlotWndw::CWZirazarPlotWndw(const CWZirazarPlotWindowKind& kind, CWPlotWindowHost& host)
+    : m_kind(kind), m_host(host) {
     magnitudeInDB = true;
-    if (m_spec.singleTrace) {
+    if (m_kind.singleTrace) {
         SetTopRightNotation(kFIRNotation);
         topRightNotationOn = true;
     }
@@ -80,11 +80,11 @@ CWZirazarPlotWndw::CWZirazarPlotWndw(const CWZirazarPlotSpec& spec, CWPlotWindow
 CWZirazarPlotWndw::~CWZirazarPlotWndw() = default;
 
 std::string CWZirazarPlotWndw::Name(const char* method) const {
-    return std::string(m_spec.windowClass) + "::" + method;
+    return std::string(m_kind.windowClass) + "::" + method;
 }
 
 std::string CWZirazarPlotWndw::Key(const char* valueName) const {
-    return std::string(m_spec.settingsPrefix) + valueName;
+    return std::string(m_kind.settingsPrefix) + valueName;
 }
 
 void CWZirazarPlotWndw::SetParam(CWGetSetData* request) {
@@ -97,14 +97,14 @@ void CWZirazarPlotWndw::SetParam(CWGetSetData* request) {
 }
 
 bool CWZirazarPlotWndw::ApplySet(const CWGetSetData& request) {
-    switch (RoleOf(m_spec, request.GetParamId())) {
+    switch (RoleOf(m_kind, request.GetParamId())) {
     case Role::Transmit:
     case Role::Receive:
     case Role::FIRResponse: {
         const CHCArrayFD& response = request.GetObject<CHCArrayFD>();
         // Responses for a hidden window are dropped; it keeps showing what it held.
         if (!m_host.IsWindowVisible()) return false;
-        const Role role = RoleOf(m_spec, request.GetParamId());
+        const Role role = RoleOf(m_kind, request.GetParamId());
         if (role == Role::FIRResponse) {
             if (!m_fir) m_fir = std::make_unique<CHCArrayFD>();
             m_fir->Set(&response);
@@ -133,7 +133,7 @@ void CWZirazarPlotWndw::GetParam(CWGetSetData* request) {
     const std::string name = Name("GetParam");
     if (!request) throw CHError("Null pointer to input data.", name.c_str());
     request->Serve(name.c_str(), [&] {
-        if (RoleOf(m_spec, request->GetParamId()) != Role::Visible)
+        if (RoleOf(m_kind, request->GetParamId()) != Role::Visible)
             throw CHError(kUnknownParameter);
         request->SetBool(m_host.IsWindowVisible());
     });
@@ -142,7 +142,7 @@ void CWZirazarPlotWndw::GetParam(CWGetSetData* request) {
 void CWZirazarPlotWndw::SetParamNoWait(CWGetSetData* request) {
     CHCallGuard(Name("SetParamNoWait").c_str(), [&] {
         if (!request) throw CHError("Null pointer to input data.");
-        switch (RoleOf(m_spec, request->GetParamId())) {
+        switch (RoleOf(m_kind, request->GetParamId())) {
         case Role::WindowRect:
             m_host.PlaceWindow(request->GetRect());
             break;
@@ -156,7 +156,7 @@ void CWZirazarPlotWndw::SetParamNoWait(CWGetSetData* request) {
 }
 
 void CWZirazarPlotWndw::RedrawResponses() {
-    if (m_spec.singleTrace) {
+    if (m_kind.singleTrace) {
         if (!m_fir || m_fir->GetNumPoints() <= 0) return;
         SetData(m_fir.get(), static_cast<const char*>(nullptr));
         DrawPlot();
@@ -205,7 +205,7 @@ void CWZirazarPlotWndw::SaveSettings(CHAppSettings& settings) {
 
 void CWZirazarPlotWndw::RecallSettings(CHAppSettings& settings) {
     CHCallGuard(Name("RecallSettings").c_str(), [&] {
-        const CHAppSettings::SectionScope section(settings, m_spec.settingsPrefix);
+        const CHAppSettings::SectionScope section(settings, m_kind.settingsPrefix);
         bool visible = false;
         if (settings.GetValue(Key("Visible"), visible)) {
             CHRect rect;

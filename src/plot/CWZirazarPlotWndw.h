@@ -11,7 +11,7 @@ class CHAppSettings;
 class CWGetSetData;
 
 // What differs between the four response windows.
-struct CWZirazarPlotSpec {
+struct CWZirazarPlotWindowKind {
     const char* windowClass;    // "CWZirazarPlotAnalog": call-stack names of the window
     const char* threadClass;    // "CWZirazarPlotAnalogThread": call-stack names of its thread
     const char* title;          // "Analog"
@@ -20,10 +20,10 @@ struct CWZirazarPlotSpec {
 };
 
 namespace CWZirazarPlots {
-extern const CWZirazarPlotSpec kAnalog;
-extern const CWZirazarPlotSpec kDigital;
-extern const CWZirazarPlotSpec kTotal;
-extern const CWZirazarPlotSpec kFIR;
+extern const CWZirazarPlotWindowKind kAnalog;
+extern const CWZirazarPlotWindowKind kDigital;
+extern const CWZirazarPlotWindowKind kTotal;
+extern const CWZirazarPlotWindowKind kFIR;
 } // namespace CWZirazarPlots
 
 // Parameter ids of the analog, digital and total windows.
@@ -71,10 +71,10 @@ public:
 // Responses sent while the window is hidden are dropped. Worker thread only.
 class CWZirazarPlotWndw : public CWPlotCFDWndw {
 public:
-    CWZirazarPlotWndw(const CWZirazarPlotSpec& spec, CWPlotWindowHost& host);
+    CWZirazarPlotWndw(const CWZirazarPlotWindowKind& kind, CWPlotWindowHost& host);
     ~CWZirazarPlotWndw() override;
 
-    const CWZirazarPlotSpec& GetSpec() const { return m_spec; }
+    const CWZirazarPlotWindowKind& GetKind() const { return m_kind; }
 
     // A blocking set or get: completes the request (its error goes back to the requester);
     // the redraw a set calls for happens after the completion, so the sender does not wait
@@ -106,7 +106,7 @@ private:
     std::string Name(const char* method) const;
     std::string Key(const char* valueName) const;
 
-    const CWZirazarPlotSpec& m_spec;
+    const CWZirazarPlotWindowKind& m_kind;
     CWPlotWindowHost& m_host;
     CHCArrayFD m_transmit;
     CHCArrayFD m_receive;

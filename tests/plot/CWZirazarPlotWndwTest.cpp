@@ -76,10 +76,10 @@ TEST_F(CWZirazarPlotWndwTest, TheFamilyDiffersOnlyByItsTable) {
     const CWZirazarPlotDigital digital(h2);
     const CWZirazarPlotTotal total(h3);
     const CWZirazarPlotFIR fir(h4);
-    EXPECT_STREQ(analog.GetSpec().title, "Analog");
-    EXPECT_STREQ(digital.GetSpec().settingsPrefix, "PlotDigital:");
-    EXPECT_STREQ(total.GetSpec().threadClass, "CWZirazarPlotTotalThread");
-    EXPECT_STREQ(fir.GetSpec().title, "FIR Response");
+    EXPECT_STREQ(analog.GetKind().title, "Analog");
+    EXPECT_STREQ(digital.GetKind().settingsPrefix, "PlotDigital:");
+    EXPECT_STREQ(total.GetKind().threadClass, "CWZirazarPlotTotalThread");
+    EXPECT_STREQ(fir.GetKind().title, "FIR Response");
     EXPECT_TRUE(analog.magnitudeInDB && fir.magnitudeInDB);
     EXPECT_TRUE(fir.topRightNotationOn);
     EXPECT_EQ(fir.topRightNotation.value_or(""), "FIR Response");
@@ -88,7 +88,7 @@ TEST_F(CWZirazarPlotWndwTest, TheFamilyDiffersOnlyByItsTable) {
 
 TEST_F(CWZirazarPlotWndwTest, UnknownIdsAreReturnedToTheSender) {
     struct Case {
-        const CWZirazarPlotSpec* spec;
+        const CWZirazarPlotWindowKind* kind;
         int id;
         bool get;
         const char* callStack; // "" when the request succeeds
@@ -104,7 +104,7 @@ TEST_F(CWZirazarPlotWndwTest, UnknownIdsAreReturnedToTheSender) {
         {&CWZirazarPlots::kDigital, 0, false, "CWZirazarPlotDigital::SetParam\n"},
     };
     for (const Case& c : cases) {
-        CWZirazarPlotWndw window(*c.spec, host);
+        CWZirazarPlotWndw window(*c.kind, host);
         CWGetSetData request(c.id);
         request.SetBool(true);
         if (c.get)
@@ -113,10 +113,10 @@ TEST_F(CWZirazarPlotWndwTest, UnknownIdsAreReturnedToTheSender) {
             window.SetParam(&request);
         const CHError* error = request.GetError();
         if (*c.callStack == '\0') {
-            EXPECT_EQ(error, nullptr) << c.spec->title << " id " << c.id;
+            EXPECT_EQ(error, nullptr) << c.kind->title << " id " << c.id;
             continue;
         }
-        ASSERT_NE(error, nullptr) << c.spec->title << " id " << c.id;
+        ASSERT_NE(error, nullptr) << c.kind->title << " id " << c.id;
         EXPECT_EQ(error->GetMessage(), "Unknown parameter type.");
         EXPECT_EQ(error->GetCallStack(), c.callStack);
     }
