@@ -2,6 +2,7 @@
 
 #include "analysis/CHAnalysisRun.h"
 #include "analysis/CWZirazarAnalysisSession.h"
+#include "app/CWAccessibleNames.h"
 #include "core/CHError.h"
 #include "core/CHNumberText.h"
 #include "core/CWUIThread.h"
@@ -76,6 +77,7 @@ CWZirazarAD936XAnalysisDlg::CWZirazarAD936XAnalysisDlg(QWidget* owner, CWUIThrea
     connect(m_analyze, &QPushButton::clicked, this, [this] { OnAnalyzeButton(); });
     connect(m_fileName, &QLineEdit::editingFinished, this, [this] { UpdateDirectionEnabled(); });
     UpdateDirectionEnabled();
+    CWAccessibleNames::NameByText(*this);
 }
 
 void CWZirazarAD936XAnalysisDlg::showEvent(QShowEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "analysis/CWZirazarAD936XAnalysisDlg.h"
 #include "app/CHWindowGrid.h"
+#include "app/CWAccessibleNames.h"
 #include "app/CWErrorDlg.h"
 #include "app/CWFileDialogs.h"
 #include "app/CWWorkerView.h"
@@ -73,6 +74,7 @@ CWZirazarMainWndw::CWZirazarMainWndw(CWWindowHub& hub, CWZirazarWorkers& workers
         m_views[worker] = m_workers.MakeView(worker, *m_area);
     m_activeDialog = new CWZirazarActivePlotsDlg(*this, m_workers);
     m_hub.SetMainWindow(this);
+    CWAccessibleNames::NameByText(*this);
 }
 
 CWZirazarMainWndw::~CWZirazarMainWndw() {

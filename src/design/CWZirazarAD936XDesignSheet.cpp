@@ -1,5 +1,6 @@
 #include "design/CWZirazarAD936XDesignSheet.h"
 
+#include "app/CWAccessibleNames.h"
 #include "design/CWZirazarAD936XDesignPage.h"
 #include "design/CWZirazarAD936XSavePage.h"
 
@@ -20,6 +21,7 @@ CWZirazarAD936XDesignSheet::CWZirazarAD936XDesignSheet(QWidget* owner,
         m_tabs->addTab(page, page->windowTitle());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
+    CWAccessibleNames::NameByText(*this);
 }
 
 void CWZirazarAD936XDesignSheet::closeEvent(QCloseEvent* event) {

@@ -13,12 +13,16 @@
 #include "design/CWZirazarAD936XDesignSheet.h"
 #include "design/CWZirazarAD936XSavePage.h"
 #include "dsp/dialogs/CWZirazarFIRDlg.h"
+#include "dsp/dialogs/CWZirazarStdFIRDlg.h"
 #include "support/FakeWorkers.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -204,6 +208,48 @@ TEST_F(EndToEndTest, LowpassFIRCreateShowsItsResponseInTheFIRWindow) {
     EXPECT_EVENTUALLY(ShowsTraces(WorkerFIR, false), 10000);
     SaveScreenshot(*main, "app_lowpass_fir.png");
     SaveScreenshot(*dialog, "app_lowpass_fir_dialog.png");
+}
+
+// Every control with visible text keeps it as its accessible name ('&' of mnemonics dropped),
+// and each worker window's canvas has the window's title.
+std::vector<std::string> UnnamedControls(const QWidget& root) {
+    std::vector<std::string> wrong;
+    const auto check = [&](const QWidget* widget, QString text) {
+        text.remove('&');
+        if (!text.trimmed().isEmpty() && widget->accessibleName() != text)
+            wrong.push_back(text.toStdString() + " named \"" +
+                            widget->accessibleName().toStdString() + "\"");
+    };
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            check(button, button->text());
+        else if (const auto* label = qobject_cast<const QLabel*>(widget))
+            check(label, label->text());
+        else if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+            check(group, group->title());
+    }
+    return wrong;
+}
+
+TEST_F(EndToEndTest, ControlsAreNamedByTheirTextAndCanvasesByTheirWindowTitle) {
+    const auto* design = OpenTool<CWZirazarAD936XDesignSheet>(CWZirazarMainWndw::CmdDesign);
+    const auto* analysis = OpenTool<CWZirazarAD936XAnalysisDlg>(CWZirazarMainWndw::CmdAnalysis);
+    const auto* lowpass = OpenTool<CWZirazarFIRDlg>(CWZirazarMainWndw::CmdLowpassFIR);
+    const auto* standard = OpenTool<CWZirazarStdFIRDlg>(CWZirazarMainWndw::CmdStandardFIR);
+    const std::pair<const char*, const QWidget*> roots[] = {{"main window", main},
+                                                            {"design sheet", design},
+                                                            {"analysis dialog", analysis},
+                                                            {"lowpass FIR dialog", lowpass},
+                                                            {"standard FIR dialog", standard}};
+    for (const auto& [name, root] : roots) {
+        ASSERT_NE(root, nullptr) << name;
+        EXPECT_EQ(UnnamedControls(*root), std::vector<std::string>{}) << name;
+    }
+    for (int worker : {WorkerAnalog, WorkerDigital, WorkerTotal, WorkerFIR, WorkerConfig}) {
+        const CWWorkerView* view = View(worker);
+        EXPECT_FALSE(view->SubWindow()->windowTitle().isEmpty()) << worker;
+        EXPECT_EQ(view->Canvas()->accessibleName(), view->SubWindow()->windowTitle()) << worker;
+    }
 }
 
 } // namespace

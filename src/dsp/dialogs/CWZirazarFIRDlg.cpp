@@ -1,5 +1,6 @@
 #include "dsp/dialogs/CWZirazarFIRDlg.h"
 
+#include "app/CWAccessibleNames.h"
 #include "core/CHError.h"
 #include "core/CHNumberText.h"
 #include "core/CWThreadQueue.h"
@@ -128,6 +129,7 @@ CWZirazarFIRDlg::CWZirazarFIRDlg(QWidget* owner, CWUIThread* fir, CWUserPrompts&
     connect(create, &QPushButton::clicked, this, [this] { OnCreateButton(); });
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowseButton(); });
     connect(save, &QPushButton::clicked, this, [this] { OnSaveButton(); });
+    CWAccessibleNames::NameByText(*this);
 }
 
 CWZirazarFIRDlg::~CWZirazarFIRDlg() = default;

@@ -1,5 +1,6 @@
 #include "dsp/dialogs/CWZirazarStdFIRDlg.h"
 
+#include "app/CWAccessibleNames.h"
 #include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "core/CWThreadQueue.h"
@@ -76,6 +77,7 @@ CWZirazarStdFIRDlg::CWZirazarStdFIRDlg(QWidget* owner, CWUIThread* fir, CWUserPr
     layout->addLayout(buttons);
 
     connect(create, &QPushButton::clicked, this, [this] { OnCreateButton(); });
+    CWAccessibleNames::NameByText(*this);
 }
 
 CWZirazarStdFIRDlg::~CWZirazarStdFIRDlg() = default;
