@@ -19,9 +19,9 @@
 #include "dsp/dialogs/CWZirazarFIRDlg.h"
 #include "dsp/dialogs/CWZirazarStdFIRDlg.h"
 #include "plot/CWImageSaveRules.h"
+#include "plot/CWSvgPicture.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QIcon>
@@ -29,7 +29,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <QTimer>
 #include <QToolBar>
 
@@ -312,30 +311,18 @@ QImage CWZirazarMainWndw::WorkAreaImage() const {
 
 void CWZirazarMainWndw::CopyWindowImage() {
     const QImage image = WorkAreaImage();
-    QByteArray svg;
-    QBuffer buffer(&svg);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(image.size());
-    generator.setViewBox(QRect(QPoint(0, 0), image.size()));
-    {
-        QPainter painter(&generator);
-        painter.drawImage(0, 0, image);
-    }
     auto* mimeData = new QMimeData;
-    mimeData->setData("image/svg+xml", svg);
+    mimeData->setData("image/svg+xml",
+                      CWSvgPicture::Render(image.size(), QString(), [&](QPainter& painter) {
+                          painter.drawImage(0, 0, image);
+                      }));
     mimeData->setImageData(image);
     QApplication::clipboard()->setMimeData(mimeData);
 }
 
 void CWZirazarMainWndw::SaveWindowToFile() {
-    CWDialogRequest request;
-    request.kind = CWDialogRequest::SaveFile;
-    request.caption = "Save window to file";
-    request.defaultName = "Zirazar.png";
-    request.filters = CWImageSaveRules::Filters();
-    request.selectedFilter = CWImageSaveRules::kPngFilter;
-    const CWDialogResult result = CWFileDialogs::Run(this, request);
+    const CWDialogResult result = CWFileDialogs::Run(
+        this, CWImageSaveRules::SaveImageRequest("Save window to file", "Zirazar.png"));
     if (!result.accepted) return;
     // Like the original, a name whose extension has no encoder is silently not saved.
     CWImageSaveRules::Save(WorkAreaImage(), CWImageSaveRules::WithFilterExtension(

@@ -10,10 +10,9 @@
 #include "core/CWGetSetData.h"
 #include "plot/CWImageSaveRules.h"
 #include "plot/CWPlotText.h"
+#include "plot/CWSvgPicture.h"
 
-#include <QBuffer>
 #include <QPainter>
-#include <QSvgGenerator>
 
 #include <algorithm>
 
@@ -155,27 +154,14 @@ void CWZirazarConfigWndw::CopyImage() {
         QPainter painter(&picture.bitmap);
         DrawText(painter);
     }
-    QBuffer buffer(&picture.svg);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(size);
-    generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setTitle("Baseband Configuration");
-    {
-        QPainter painter(&generator);
-        DrawText(painter);
-    }
+    picture.svg = CWSvgPicture::Render(size, "Baseband Configuration",
+                                       [this](QPainter& painter) { DrawText(painter); });
     m_thread.PutOnClipboard(std::move(picture));
 }
 
 void CWZirazarConfigWndw::RequestSaveImage() {
-    CWDialogRequest request;
-    request.kind = CWDialogRequest::SaveFile;
-    request.caption = "Save Image";
-    request.defaultName = "Baseband config.png";
-    request.filters = CWImageSaveRules::Filters();
-    request.selectedFilter = CWImageSaveRules::kPngFilter;
-    m_saveRequestId = m_thread.RequestDialog(std::move(request));
+    m_saveRequestId = m_thread.RequestDialog(
+        CWImageSaveRules::SaveImageRequest("Save Image", "Baseband config.png"));
 }
 
 void CWZirazarConfigWndw::OnSaveImageDialog(const CWDialogResult& result) {

@@ -14,6 +14,16 @@ const std::vector<std::pair<std::string, std::string>>& Filters() {
     return filters;
 }
 
+CWDialogRequest SaveImageRequest(const std::string& caption, const std::string& defaultName) {
+    CWDialogRequest request;
+    request.kind = CWDialogRequest::SaveFile;
+    request.caption = caption;
+    request.defaultName = defaultName;
+    request.filters = Filters();
+    request.selectedFilter = kPngFilter;
+    return request;
+}
+
 std::string WithFilterExtension(const std::string& name, int filterIndex) {
     const auto& filters = Filters();
     if (filterIndex < 0 || filterIndex >= static_cast<int>(filters.size())) return name;

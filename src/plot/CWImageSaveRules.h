@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plot/CWWorkerRequests.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,9 @@ constexpr int kPngFilter = 3;
 // "Bitmap Files (*.bmp)", "JPEG Files (*.jpg)", "GIF Files (*.gif)", "PNG Files (*.png)" with
 // their patterns, in this order.
 const std::vector<std::pair<std::string, std::string>>& Filters();
+
+// The save-file dialog of such a command: caption, default name, the four filters, PNG chosen.
+CWDialogRequest SaveImageRequest(const std::string& caption, const std::string& defaultName);
 
 // name with the filter's extension (".bmp", ".jpg", ".gif", ".png") appended unless name
 // contains it anywhere (case-sensitive). A filter index out of range appends nothing.

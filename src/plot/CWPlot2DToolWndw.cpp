@@ -7,12 +7,11 @@
 #include "plot/CWImageFile.h"
 #include "plot/CWPainterStateGuard.h"
 #include "plot/CWPlotText.h"
+#include "plot/CWSvgPicture.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -483,18 +482,8 @@ void CWPlot2DToolWndw::SaveFormattedData(const std::string& path) {
 
 QByteArray CWPlot2DToolWndw::RenderSvg() {
     return CHCallGuard("CWPlot2DToolWndw::RenderSvg", [&] {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setSize(offscreen.GetImage().size());
-        generator.setViewBox(QRect(QPoint(0, 0), offscreen.GetImage().size()));
-        generator.setTitle(QStringLiteral("Plot"));
-        {
-            QPainter painter(&generator);
-            DrawAll(painter, false);
-        }
-        return buffer.data();
+        return CWSvgPicture::Render(offscreen.GetImage().size(), QStringLiteral("Plot"),
+                                    [this](QPainter& painter) { DrawAll(painter, false); });
     });
 }
 

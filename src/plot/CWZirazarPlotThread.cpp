@@ -210,16 +210,9 @@ void CWZirazarPlotThread::OnViewCommand(int commandId) {
     case Tool::CmdCopyImage:
         PutOnClipboard(CWClipboardPicture{m_window->GetImage().copy(), m_window->RenderSvg()});
         return;
-    case Tool::CmdSaveImage: {
-        CWDialogRequest request;
-        request.kind = CWDialogRequest::SaveFile;
-        request.caption = "Save Image";
-        request.defaultName = "Plot.png";
-        request.filters = CWImageSaveRules::Filters();
-        request.selectedFilter = CWImageSaveRules::kPngFilter;
-        Ask(commandId, std::move(request));
+    case Tool::CmdSaveImage:
+        Ask(commandId, CWImageSaveRules::SaveImageRequest("Save Image", "Plot.png"));
         return;
-    }
     case Tool::CmdSaveFormattedData: {
         CWDialogRequest request;
         request.kind = CWDialogRequest::SaveFile;
