@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -48,36 +49,41 @@ bool ScanWide(const char* text, long long& value) {
     return true;
 }
 
+// The messages of a key name what it holds: "Error finding <what> in file." and the like.
+std::string KeyMessage(const char* head, const char* what, const char* tail) {
+    std::string message = head;
+    message.append(what);
+    message.append(tail);
+    return message;
+}
+
 // Finds `key` in the section and scans the number right after it.
-const char* FindKey(const std::string& section, const char* key, const char* missingMessage) {
+const char* FindKey(const std::string& section, const char* key, const char* what) {
     const std::size_t at = section.find(key);
-    if (at == std::string::npos) throw CHError(missingMessage);
+    if (at == std::string::npos) throw CHError(KeyMessage("Error finding ", what, " in file."));
     return section.c_str() + at + std::strlen(key);
 }
 
-int ReadIntKey(const std::string& section, const char* key, const char* missingMessage,
-               const char* badMessage) {
+int ReadIntKey(const std::string& section, const char* key, const char* what) {
     int value = 0;
-    if (!ScanInt(FindKey(section, key, missingMessage), value)) throw CHError(badMessage);
+    if (!ScanInt(FindKey(section, key, what), value))
+        throw CHError(KeyMessage("Error parsing ", what, " in file."));
     return value;
 }
 
-struct KHzKey {
-    const char* key;
-    const char* missingMessage;
-    const char* badMessage;
-    const char* outOfRangeMessage; // the value in Hz does not fit 32 bits, or is negative
-    const char* zeroMessage;       // null when 0 is allowed
-};
+enum class Zero { Allowed, Refused };
 
 constexpr std::uint32_t kMaxKHz = UINT32_MAX / 1000u;
 
-// A value in kHz, returned in Hz.
-std::uint32_t ReadKHzKey(const std::string& section, const KHzKey& k) {
+// A value in kHz, returned in Hz; the value in Hz must fit 32 bits and not be negative.
+std::uint32_t ReadKHzKey(const std::string& section, const char* key, const char* what, Zero zero) {
     long long value = 0;
-    if (!ScanWide(FindKey(section, k.key, k.missingMessage), value)) throw CHError(k.badMessage);
-    if (value < 0 || value > kMaxKHz) throw CHError(k.outOfRangeMessage);
-    if (value == 0 && k.zeroMessage) throw CHError(k.zeroMessage);
+    if (!ScanWide(FindKey(section, key, what), value))
+        throw CHError(KeyMessage("Error parsing ", what, " in file."));
+    if (value < 0 || value > kMaxKHz)
+        throw CHError(KeyMessage("The ", what, " in file is out of range (0 to 4294967 kHz)."));
+    if (value == 0 && zero == Zero::Refused)
+        throw CHError(KeyMessage("The ", what, " in file is zero."));
     return static_cast<std::uint32_t>(value) * 1000u;
 }
 
@@ -140,54 +146,23 @@ struct ReceiveValues {
 
 TransmitValues ReadTransmitValues(const std::string& s) {
     TransmitValues v;
-    v.firInterpolation =
-        ReadIntKey(s, "txFirInterpolation=", "Error finding Tx FIR interpolation rate in file.",
-                   "Error parsing Tx FIR interpolation rate in file.");
-    v.hb1Interpolation =
-        ReadIntKey(s, "thb1Interpolation=", "Error finding Tx HB1 interpolation rate in file.",
-                   "Error parsing Tx HB1 interpolation rate in file.");
-    v.hb2Interpolation =
-        ReadIntKey(s, "thb2Interpolation=", "Error finding Tx HB2 interpolation rate in file.",
-                   "Error parsing Tx HB2 interpolation rate in file.");
-    v.inputRate =
-        ReadKHzKey(s, {"iqRate_kHz=", "Error finding Tx input sample rate in file.",
-                       "Error parsing Tx input sample rate in file.",
-                       "The Tx input sample rate in file is out of range (0 to 4294967 kHz).",
-                       "The Tx input sample rate in file is zero."});
-    v.dacCorner = ReadKHzKey(
-        s, {"txDac3dBCorner_kHz=", "Error finding Tx DAC 3dB frequency in file.",
-            "Error parsing Tx DAC 3dB frequency in file.",
-            "The Tx DAC 3dB frequency in file is out of range (0 to 4294967 kHz).", nullptr});
-    v.bbfCorner = ReadKHzKey(
-        s, {"txBbf3dBCorner_kHz=", "Error finding Tx BBF 3dB frequency in file.",
-            "Error parsing Tx BBF 3dB frequency in file.",
-            "The Tx BBF 3dB frequency in file is out of range (0 to 4294967 kHz).", nullptr});
+    v.firInterpolation = ReadIntKey(s, "txFirInterpolation=", "Tx FIR interpolation rate");
+    v.hb1Interpolation = ReadIntKey(s, "thb1Interpolation=", "Tx HB1 interpolation rate");
+    v.hb2Interpolation = ReadIntKey(s, "thb2Interpolation=", "Tx HB2 interpolation rate");
+    v.inputRate = ReadKHzKey(s, "iqRate_kHz=", "Tx input sample rate", Zero::Refused);
+    v.dacCorner = ReadKHzKey(s, "txDac3dBCorner_kHz=", "Tx DAC 3dB frequency", Zero::Allowed);
+    v.bbfCorner = ReadKHzKey(s, "txBbf3dBCorner_kHz=", "Tx BBF 3dB frequency", Zero::Allowed);
     return v;
 }
 
 ReceiveValues ReadReceiveValues(const std::string& s) {
     ReceiveValues v;
-    v.firDecimation =
-        ReadIntKey(s, "rxFirDecimation=", "Error finding Rx FIR decimation rate in file.",
-                   "Error parsing Rx FIR decimation rate in file.");
-    v.hb1Decimation =
-        ReadIntKey(s, "rhb1Decimation=", "Error finding Rx HB1 decimation rate in file.",
-                   "Error parsing Rx HB1 decimation rate in file.");
-    v.dec5Decimation =
-        ReadIntKey(s, "rxDec5Decimation=", "Error finding Rx Dec5 decimation rate in file.",
-                   "Error parsing Rx Dec5 decimation rate in file.");
-    v.highRejectDec5 =
-        ReadIntKey(s, "enHighRejDec5=", "Error finding Rx high reject Dec5 enable in file.",
-                   "Error parsing Rx high reject Dec5 enable in file.");
-    v.outputRate =
-        ReadKHzKey(s, {"iqRate_kHz=", "Error finding Rx output sample rate in file.",
-                       "Error parsing Rx output sample rate in file.",
-                       "The Rx output sample rate in file is out of range (0 to 4294967 kHz).",
-                       "The Rx output sample rate in file is zero."});
-    v.bbfCorner =
-        ReadKHzKey(s, {"rxBbf3dBCorner_kHz=", "Error finding Rx bandwidth in file.",
-                       "Error parsing Rx bandwidth in file.",
-                       "The Rx bandwidth in file is out of range (0 to 4294967 kHz).", nullptr});
+    v.firDecimation = ReadIntKey(s, "rxFirDecimation=", "Rx FIR decimation rate");
+    v.hb1Decimation = ReadIntKey(s, "rhb1Decimation=", "Rx HB1 decimation rate");
+    v.dec5Decimation = ReadIntKey(s, "rxDec5Decimation=", "Rx Dec5 decimation rate");
+    v.highRejectDec5 = ReadIntKey(s, "enHighRejDec5=", "Rx high reject Dec5 enable");
+    v.outputRate = ReadKHzKey(s, "iqRate_kHz=", "Rx output sample rate", Zero::Refused);
+    v.bbfCorner = ReadKHzKey(s, "rxBbf3dBCorner_kHz=", "Rx bandwidth", Zero::Allowed);
     return v;
 }
 
