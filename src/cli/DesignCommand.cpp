@@ -87,7 +87,7 @@ void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs
     const bool transmit = page.GetDirection() == CHAD936XDirection::Transmit;
     Show(transmit ? "Transmitter" : "Receiver");
 
-    const auto [factors, digital] = options.Checked(
+    const auto [chosenFactors, digital] = options.Checked(
         {input.Option("rate"), input.Option("fir"), input.Option("hb1"), input.Option("hb2"),
          input.Option("hb3")},
         [&] {
@@ -97,6 +97,8 @@ void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs
                     : CHAD936XChainDesign::SuggestDigital(page.GetDirection(), input.rateHz);
             return std::make_pair(f, page.DisplayDigital(input.rateHz, f));
         });
+    // A named copy: lambdas below cannot capture a structured binding in every compiler.
+    const CHAD936XStageFactors factors = chosenFactors;
     const Field converter =
         Field::InUnit(digital.converterRateHz, Field::kRateDecimals, Field::kMsps);
     Show(std::string("  ") + (transmit ? "DAC" : "ADC") + " sample rate = " + converter.text +
