@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <new>
+
 namespace {
 
 class CWStandardPrompts : public CWUserPrompts {
@@ -43,6 +45,18 @@ public:
 };
 
 } // namespace
+
+void CWUserPrompts::RunHandler(QWidget* parent, const std::string& name,
+                               const std::function<void()>& body) {
+    try {
+        body();
+    } catch (CHError& e) {
+        e.AppendToCallStack(name.c_str());
+        ShowError(parent, e);
+    } catch (const std::bad_alloc&) {
+        ShowError(parent, CHError(CHError::kAllocation, name.c_str()));
+    }
+}
 
 CWUserPrompts& CWUserPrompts::Standard() {
     static CWStandardPrompts prompts;

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <string>
+
 class CHError;
 class QWidget;
 
@@ -24,6 +27,10 @@ public:
     virtual QString AskSaveFileName(QWidget* parent, const QStringList& filters) = 0;
     // A file-open dialog for an existing file. Empty when cancelled.
     virtual QString AskOpenFileName(QWidget* parent, const QStringList& filters) = 0;
+
+    // Runs a button's handler: a CHError gets name appended to its call stack and is shown;
+    // running out of memory is shown as the allocation error of name.
+    void RunHandler(QWidget* parent, const std::string& name, const std::function<void()>& body);
 
     // The prompts of the running application: the error dialog, message boxes, file dialogs.
     static CWUserPrompts& Standard();

@@ -1,6 +1,5 @@
 #include "design/CWZirazarAD936XDesignPage.h"
 
-#include "core/CHError.h"
 #include "core/CHNumberText.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
@@ -194,16 +193,7 @@ void CWZirazarAD936XDesignPage::BuildLayout() {
 }
 
 void CWZirazarAD936XDesignPage::Guarded(const char* handler, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (CHError& e) {
-        e.AppendToCallStack((std::string(m_kind.className) + "::" + handler).c_str());
-        m_prompts.ShowError(this, e);
-    } catch (const std::bad_alloc&) {
-        m_prompts.ShowError(this,
-                            CHError(CHError::kAllocation,
-                                    (std::string(m_kind.className) + "::" + handler).c_str()));
-    }
+    m_prompts.RunHandler(this, std::string(m_kind.className) + "::" + handler, body);
 }
 
 double CWZirazarAD936XDesignPage::Rate() const {

@@ -2,7 +2,6 @@
 #include "config_window/CWZirazarConfigWndw.h"
 #include "config_window/CWZirazarConfigWndwThread.h"
 
-#include "core/CHError.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
 #include "design/CWUserPrompts.h"
@@ -62,19 +61,8 @@ CWZirazarAD936XSavePage::CWZirazarAD936XSavePage(const CWZirazarAD936XDesignPage
     layout->addStretch(1);
 }
 
-void CWZirazarAD936XSavePage::Guarded(const char* name, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (CHError& e) {
-        e.AppendToCallStack(name);
-        m_prompts.ShowError(this, e);
-    } catch (const std::bad_alloc&) {
-        m_prompts.ShowError(this, CHError(CHError::kAllocation, name));
-    }
-}
-
 void CWZirazarAD936XSavePage::OnVerifyButton() {
-    Guarded("CWZirazarAD936XSavePage::OnVerifyButton", [&] {
+    m_prompts.RunHandler(this, "CWZirazarAD936XSavePage::OnVerifyButton", [&] {
         const CHAD936XVerification verification = m_design.Verify(
             &m_transmitter.GetDesign().GetConfig(), &m_receiver.GetDesign().GetConfig());
         m_prompts.ShowMessage(this, QString::fromStdString(verification.message),
@@ -85,7 +73,7 @@ void CWZirazarAD936XSavePage::OnVerifyButton() {
 }
 
 void CWZirazarAD936XSavePage::OnDisplayButton() {
-    Guarded("CWZirazarAD936XSavePage::OnDisplayButton", [&] {
+    m_prompts.RunHandler(this, "CWZirazarAD936XSavePage::OnDisplayButton", [&] {
         for (CWUIThread* window :
              {m_targets.fir, m_targets.analog, m_targets.digital, m_targets.total})
             if (window) window->GetQueue().PutMessage(MsgPlotClear);
@@ -119,7 +107,7 @@ void CWZirazarAD936XSavePage::OnDisplayButton() {
 }
 
 void CWZirazarAD936XSavePage::OnSaveButton() {
-    Guarded("CWZirazarAD936XSavePage::OnSaveButton", [&] {
+    m_prompts.RunHandler(this, "CWZirazarAD936XSavePage::OnSaveButton", [&] {
         const QString path = m_prompts.AskSaveFileName(this, {"ftr files (*.ftr)"});
         if (path.isEmpty()) return;
         m_design.SaveToFile(path.toStdString());

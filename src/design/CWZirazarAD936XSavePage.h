@@ -5,8 +5,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class CWUserPrompts;
 class CWZirazarAD936XDesignPage;
 class QComboBox;
@@ -27,8 +25,6 @@ public:
     void OnSaveButton();
 
 private:
-    void Guarded(const char* name, const std::function<void()>& body);
-
     const CWZirazarAD936XDesignPage& m_transmitter;
     const CWZirazarAD936XDesignPage& m_receiver;
     CWResponseTargets m_targets;

@@ -140,19 +140,8 @@ void CWZirazarFIRDlg::closeEvent(QCloseEvent* event) {
     if (QWidget* owner = parentWidget()) owner->activateWindow();
 }
 
-void CWZirazarFIRDlg::Guarded(const char* name, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (CHError& e) {
-        e.AppendToCallStack(name);
-        m_prompts.ShowError(this, e);
-    } catch (const std::bad_alloc&) {
-        m_prompts.ShowError(this, CHError(CHError::kAllocation, name));
-    }
-}
-
 void CWZirazarFIRDlg::OnEstimateNumTapsButton() {
-    Guarded("CWZirazarFIRDlg::OnEstimateNumTapsButton", [&] {
+    m_prompts.RunHandler(this, "CWZirazarFIRDlg::OnEstimateNumTapsButton", [&] {
         const double rate = CWFieldInput::NotNegative(*m_rate->Edit(), "Output sample rate") *
                             m_rate->GetMultiplier();
         const double pass = CWFieldInput::NotNegative(*m_pass->Edit(), "Passband frequency") *
@@ -169,7 +158,7 @@ void CWZirazarFIRDlg::OnEstimateNumTapsButton() {
 }
 
 void CWZirazarFIRDlg::OnCreateButton() {
-    Guarded("CWZirazarFIRDlg::OnCreateButton", [&] {
+    m_prompts.RunHandler(this, "CWZirazarFIRDlg::OnCreateButton", [&] {
         const double rate = CWFieldInput::NotNegative(*m_rate->Edit(), "Output sample rate") *
                             m_rate->GetMultiplier();
         const double pass = CWFieldInput::NotNegative(*m_pass->Edit(), "Passband frequency") *
@@ -218,7 +207,7 @@ void CWZirazarFIRDlg::OnBrowseButton() {
 }
 
 void CWZirazarFIRDlg::OnSaveButton() {
-    Guarded("CWZirazarFIRDlg::OnSaveButton", [&] {
+    m_prompts.RunHandler(this, "CWZirazarFIRDlg::OnSaveButton", [&] {
         if (!m_designer) throw CHError("No coefficients to output.");
         const int format = m_format->currentIndex();
         if (format < 0) return;

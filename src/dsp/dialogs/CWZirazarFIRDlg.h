@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 
 class CHLowPassFIRDesign;
@@ -37,8 +36,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Guarded(const char* name, const std::function<void()>& body);
-
     CWUIThread* m_firWindow;
     CWUserPrompts& m_prompts;
     std::unique_ptr<CHLowPassFIRDesign> m_designer; // made by the first Create

@@ -2,7 +2,6 @@
 
 #include "app/CWAccessibleNames.h"
 #include "core/CHCallGuard.h"
-#include "core/CHError.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
 #include "design/CWFieldInput.h"
@@ -89,7 +88,7 @@ void CWZirazarStdFIRDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CWZirazarStdFIRDlg::OnCreateButton() {
-    try {
+    m_prompts.RunHandler(this, "CWZirazarStdFIRDlg::OnCreateButton", [&] {
         const bool rootRaised = m_type->currentIndex() == 1;
         const double rate =
             CWFieldInput::NotNegative(*m_rate->Edit(), "Sample rate") * m_rate->GetMultiplier();
@@ -117,11 +116,5 @@ void CWZirazarStdFIRDlg::OnCreateButton() {
             if (m_firWindow)
                 m_firWindow->SetParam(FIRPlotParamResponse, *m_response->GetResponse());
         }
-    } catch (CHError& e) {
-        e.AppendToCallStack("CWZirazarStdFIRDlg::OnCreateButton");
-        m_prompts.ShowError(this, e);
-    } catch (const std::bad_alloc&) {
-        m_prompts.ShowError(this,
-                            CHError(CHError::kAllocation, "CWZirazarStdFIRDlg::OnCreateButton"));
-    }
+    });
 }
