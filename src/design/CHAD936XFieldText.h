@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plot/CHUnitCodes.h"
+
 #include <string>
 
 // What a design page's edit field and unit button show for a value, and the value the page
@@ -7,8 +9,8 @@
 // front end (desktop page, command line, tests) must round the same way.
 struct CHAD936XFieldText {
     // Unit codes of the page's fields (CHUnitCodes).
-    static constexpr int kMHz = 8;   // cutoff, band edges and the PLL rate
-    static constexpr int kMsps = 12; // converter rate
+    static constexpr int kMHz = CHUnitCodes::kMHz;   // cutoff, band edges and the PLL rate
+    static constexpr int kMsps = CHUnitCodes::kMsps; // converter rate
     // Decimals of the fields.
     static constexpr int kRateDecimals = 6;     // PLL and converter rates, analog cutoff
     static constexpr int kBandEdgeDecimals = 3; // FIR pass and stop frequencies

@@ -21,6 +21,9 @@ constexpr int kFirstCode = 1;
 constexpr int kLastCode = 21;
 constexpr int kFirstCommandId = 36200;
 constexpr int kLastCommandId = 36220;
+// The codes of the rate and frequency fields most dialogs start with.
+constexpr int kMHz = 8;
+constexpr int kMsps = 12;
 // Stands for a separator in a menu layout.
 constexpr int kMenuSeparator = 0;
 

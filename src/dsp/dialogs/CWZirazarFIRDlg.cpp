@@ -10,6 +10,7 @@
 #include "dsp/CHFIRCoeffFile.h"
 #include "dsp/CHFIRRequirements.h"
 #include "dsp/CHLowPassFIRDesign.h"
+#include "plot/CHUnitCodes.h"
 #include "plot/CWZirazarPlotWndw.h"
 
 #include <QCloseEvent>
@@ -23,10 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Unit codes (CHUnitCodes) of the rate and frequency fields.
-constexpr int kMsps = 12;
-constexpr int kMHz = 8;
 
 QLineEdit* NumberEdit(QWidget* parent, int id, const QString& name, const QString& text) {
     auto* edit = new QLineEdit(text, parent);
@@ -58,12 +55,15 @@ CWZirazarFIRDlg::CWZirazarFIRDlg(QWidget* owner, CWUIThread* fir, CWUserPrompts&
     : QDialog(owner), m_firWindow(fir), m_prompts(prompts) {
     setWindowTitle("Lowpass FIR Filter Design");
     setModal(false);
-    m_rate = std::make_unique<CWUnitField>(this, 1059, 1060, kMsps, "Output sample rate");
+    m_rate =
+        std::make_unique<CWUnitField>(this, 1059, 1060, CHUnitCodes::kMsps, "Output sample rate");
     m_rate->Edit()->setText("40");
-    m_pass = std::make_unique<CWUnitField>(this, 1061, 1062, kMHz, "Passband frequency");
+    m_pass =
+        std::make_unique<CWUnitField>(this, 1061, 1062, CHUnitCodes::kMHz, "Passband frequency");
     m_pass->Edit()->setText("8.2");
     m_ripple = NumberEdit(this, 1063, "Passband ripple (+/-)", "0.01");
-    m_stop = std::make_unique<CWUnitField>(this, 1064, 1065, kMHz, "Stopband frequency");
+    m_stop =
+        std::make_unique<CWUnitField>(this, 1064, 1065, CHUnitCodes::kMHz, "Stopband frequency");
     m_stop->Edit()->setText("11.8");
     m_atten = NumberEdit(this, 1066, "Stopband attenuation", "74");
     auto* estimate = Button(this, 1046, "Estimate num coeffs");

@@ -9,6 +9,7 @@
 #include "dsp/CHFIR.h"
 #include "dsp/CHFIRRequirements.h"
 #include "dsp/CHStdFIRResponse.h"
+#include "plot/CHUnitCodes.h"
 #include "plot/CWZirazarPlotWndw.h"
 
 #include <QCloseEvent>
@@ -21,10 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Unit codes (CHUnitCodes) of the two rate fields.
-constexpr int kMsps = 12;
-constexpr int kMHz = 8;
 
 QLineEdit* Edit(QWidget* parent, int id, const QString& name, const QString& text) {
     auto* edit = new QLineEdit(text, parent);
@@ -44,9 +41,10 @@ CWZirazarStdFIRDlg::CWZirazarStdFIRDlg(QWidget* owner, CWUIThread* fir, CWUserPr
     m_type->setAccessibleName("Filter type");
     m_type->addItems({"Raised cosine", "Root raised cosine"});
     m_type->setCurrentIndex(0);
-    m_rate = std::make_unique<CWUnitField>(this, 1111, 1112, kMsps, "Sample rate");
+    m_rate = std::make_unique<CWUnitField>(this, 1111, 1112, CHUnitCodes::kMsps, "Sample rate");
     m_rate->Edit()->setText("40");
-    m_symbolRate = std::make_unique<CWUnitField>(this, 1113, 1114, kMHz, "Symbol rate");
+    m_symbolRate =
+        std::make_unique<CWUnitField>(this, 1113, 1114, CHUnitCodes::kMHz, "Symbol rate");
     m_symbolRate->Edit()->setText("10");
     m_rollOff = Edit(this, 1117, "Filter parameter", "0.25");
     m_taps = Edit(this, 1110, "Number of coeffs", "64");
