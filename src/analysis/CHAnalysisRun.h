@@ -62,7 +62,6 @@ public:
     // Computes the responses of the file read last on the settings' grid. Throws CHError.
     void Compute();
 
-    const CHAnalysisSettings& GetSettings() const { return m_settings; }
     // The number of frequencies of the last Compute (2001 when chosen automatically).
     int GetNumFreqs() const;
     // The parsed configurations; null unless the last Read was of that family.

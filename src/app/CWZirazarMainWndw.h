@@ -52,7 +52,6 @@ public:
 
     // The action of a menu or tool-bar command, or null.
     QAction* Action(int commandId) const;
-    QMdiArea* WorkArea() const { return m_area; }
     CWWorkerView* View(int worker) const { return m_views[worker]; }
     CWZirazarActivePlotsDlg* ActiveWindowsDialog() const { return m_activeDialog; }
     bool WindowsReady() const { return m_windowsReady; }

@@ -16,7 +16,6 @@ public:
     CWUnitField(QWidget* parent, int editId, int unitId, int unitCode, const QString& label);
 
     QLineEdit* Edit() const { return m_edit; }
-    QLabel* Label() const { return m_label; }
     CWUnitsButton* UnitsButton() const { return m_unit; }
     // Adds label, edit and button as one row of a three-column grid.
     void AddToGrid(QGridLayout& grid, int row) const;

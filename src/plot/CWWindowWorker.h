@@ -64,8 +64,6 @@ protected:
     void SetMainClientArea(const CHRect& area) { m_mainClientArea = area; }
     const CHRect& GetMainClientArea() const { return m_mainClientArea; }
     QSize GetClientSize() const { return {m_surface.GetWidth(), m_surface.GetHeight()}; }
-    // The off-screen surface the frames are drawn into.
-    CWOffScreenDC& Surface() { return m_surface; }
     // Asks the view for a dialog; the answer arrives later in OnViewDialogResult with the
     // returned requestId.
     int RequestDialog(CWDialogRequest request);

@@ -34,9 +34,6 @@ public:
     void SetText(std::string text) { m_text = std::move(text); }
 
 private:
-    void ParseTransmitSection(const std::string& section);
-    void ParseReceiveSection(const std::string& section);
-
     std::optional<std::string> m_text;
     std::string m_fileName;
     std::unique_ptr<CHAD937XBBConfig> m_config;
