@@ -161,4 +161,3 @@ public:
     QStringList lastFilters;
     QString answer;
 };
-
