@@ -1,9 +1,9 @@
 #include "app/CWWorkerView.h"
 
-#include "app/CWFileDialogs.h"
 #include "app/CWFrameCanvas.h"
 #include "core/CHError.h"
 #include "core/CWUIThread.h"
+#include "design/CWUserPrompts.h"
 #include "plot/CHWindowPlacement.h"
 
 #include <QApplication>
@@ -33,8 +33,9 @@ QRect ToQRect(const CHRect& r) {
 
 } // namespace
 
-CWWorkerView::CWWorkerView(CWWindowHub& hub, CWUIThread& worker, QMdiArea& area)
-    : m_hub(hub), m_worker(worker), m_area(area), m_workerId(worker.GetId()) {
+CWWorkerView::CWWorkerView(CWWindowHub& hub, CWUIThread& worker, QMdiArea& area,
+                           CWUserPrompts& prompts)
+    : m_hub(hub), m_worker(worker), m_area(area), m_prompts(prompts), m_workerId(worker.GetId()) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -130,7 +131,7 @@ void CWWorkerView::OnDialogRequest(const CWDialogRequest& request) {
 void CWWorkerView::ShowDialog(const CWDialogRequest& request) {
     if (request.kind != CWDialogRequest::SaveFile && request.kind != CWDialogRequest::OpenFile)
         return;
-    SendDialogResult(std::make_unique<CWDialogResult>(CWFileDialogs::Run(this, request)));
+    SendDialogResult(std::make_unique<CWDialogResult>(m_prompts.AskFile(this, request)));
 }
 
 void CWWorkerView::OnClipboardPicture(const CWClipboardPicture& picture) {

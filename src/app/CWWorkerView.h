@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/CWUserPrompts.h"
 #include "plot/CWViewInput.h"
 #include "plot/CWWindowHub.h"
 #include "plot/CWWindowState.h"
@@ -29,8 +30,10 @@ class QVBoxLayout;
 // context menu, shows its own dialogs and paints local overlays such as a rubber band.
 class CWWorkerView : public QWidget, public CWViewReceiver {
 public:
-    // Registers with the hub under the worker's id; the sub-window starts hidden.
-    CWWorkerView(CWWindowHub& hub, CWUIThread& worker, QMdiArea& area);
+    // Registers with the hub under the worker's id; the sub-window starts hidden. The view's
+    // dialogs and messages go through prompts.
+    CWWorkerView(CWWindowHub& hub, CWUIThread& worker, QMdiArea& area,
+                 CWUserPrompts& prompts = CWUserPrompts::Standard());
     ~CWWorkerView() override;
 
     QMdiSubWindow* SubWindow() const { return m_subWindow; }
@@ -67,6 +70,7 @@ protected:
     // a subclass handles its own kinds (CWDialogRequest::Custom and up) and calls the base for
     // the rest.
     virtual void ShowDialog(const CWDialogRequest& request);
+    CWUserPrompts& Prompts() const { return m_prompts; }
     // Puts a message on the worker's queue; input for a worker that has ended is dropped.
     void Send(int kind, std::unique_ptr<CWThreadPayload> payload, bool coalesce = false);
 
@@ -80,6 +84,7 @@ private:
     CWWindowHub& m_hub;
     CWUIThread& m_worker;
     QMdiArea& m_area;
+    CWUserPrompts& m_prompts;
     const int m_workerId;
     QMdiSubWindow* m_subWindow = nullptr;
     QVBoxLayout* m_layout = nullptr;

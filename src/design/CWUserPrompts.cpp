@@ -1,10 +1,12 @@
 #include "design/CWUserPrompts.h"
 
 #include "app/CWErrorDlg.h"
+#include "app/CWFileDialogs.h"
 #include "core/CHError.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 #include <new>
 
@@ -45,6 +47,15 @@ public:
 };
 
 } // namespace
+
+CWDialogResult CWUserPrompts::AskFile(QWidget* parent, const CWDialogRequest& request) {
+    return CWFileDialogs::Run(parent, request);
+}
+
+bool CWUserPrompts::AskPrinter(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
 
 void CWUserPrompts::RunHandler(QWidget* parent, const std::string& name,
                                const std::function<void()>& body) {

@@ -7,10 +7,14 @@
 #include <string>
 
 class CHError;
+class QPrinter;
 class QWidget;
+struct CWDialogRequest;
+struct CWDialogResult;
 
-// The modal questions and messages of the design sheet, the analysis dialog and the FIR
-// dialogs. They go through this one object so that tests can answer them without a modal loop.
+// The modal questions and messages of the design sheet, the analysis dialog, the FIR dialogs
+// and the worker windows' views. They go through this one object so that tests can answer them
+// without a modal loop.
 class CWUserPrompts {
 public:
     enum class Icon { Information, Error };
@@ -27,6 +31,10 @@ public:
     virtual QString AskSaveFileName(QWidget* parent, const QStringList& filters) = 0;
     // A file-open dialog for an existing file. Empty when cancelled.
     virtual QString AskOpenFileName(QWidget* parent, const QStringList& filters) = 0;
+    // The file dialog a worker window asked for (CWFileDialogs::Run by default).
+    virtual CWDialogResult AskFile(QWidget* parent, const CWDialogRequest& request);
+    // The print dialog for printer; false when cancelled (QPrintDialog by default).
+    virtual bool AskPrinter(QWidget* parent, QPrinter& printer);
 
     // Runs a button's handler: a CHError gets name appended to its call stack and is shown;
     // running out of memory is shown as the allocation error of name.

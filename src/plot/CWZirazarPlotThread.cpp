@@ -6,6 +6,7 @@
 #include "plot/CWImageSaveRules.h"
 
 #include <QPainter>
+#include <QPicture>
 
 namespace {
 
@@ -225,7 +226,9 @@ void CWZirazarPlotThread::OnViewCommand(int commandId) {
         CWDialogRequest request;
         request.kind = DialogPrint;
         request.caption = kPrintDocumentName;
-        request.picture = m_window->RecordPrintPicture().data();
+        // The recorded bytes hold zeros: copy them by size, not as a C string.
+        const QPicture picture = m_window->RecordPrintPicture();
+        request.picture = QByteArray(picture.data(), static_cast<qsizetype>(picture.size()));
         Ask(commandId, std::move(request));
         return;
     }

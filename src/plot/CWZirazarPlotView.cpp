@@ -7,11 +7,9 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPicture>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QToolBar>
@@ -55,8 +53,9 @@ QRect ToQRect(const CHRect& r) {
 
 } // namespace
 
-CWZirazarPlotView::CWZirazarPlotView(CWWindowHub& hub, CWUIThread& worker, QMdiArea& area)
-    : CWWorkerView(hub, worker, area) {
+CWZirazarPlotView::CWZirazarPlotView(CWWindowHub& hub, CWUIThread& worker, QMdiArea& area,
+                                     CWUserPrompts& prompts)
+    : CWWorkerView(hub, worker, area, prompts) {
     m_toolBar = new QToolBar(this);
     m_toolBar->setIconSize(QSize(24, 24));
     for (const Button& button : kToolbar216) {
@@ -197,24 +196,33 @@ void CWZirazarPlotView::ShowDialog(const CWDialogRequest& request) {
 
 void CWZirazarPlotView::Print(const CWDialogRequest& request) {
     if (QPrinterInfo::availablePrinters().isEmpty()) {
-        QMessageBox::information(this, QStringLiteral("Print Image"),
-                                 QStringLiteral("No printer is installed."));
+        Prompts().ShowMessage(this, QStringLiteral("No printer is installed."),
+                              QStringLiteral("Print Image"), CWUserPrompts::Icon::Information);
         return;
     }
     QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (!Prompts().AskPrinter(this, printer)) return;
     printer.setDocName(Text(request.caption));
+    PaintPrintPicture(request.picture, printer,
+                      printer.pageLayout().paintRectPixels(printer.resolution()).size());
+}
+
+bool CWZirazarPlotView::PaintPrintPicture(const QByteArray& recorded, QPaintDevice& device,
+                                          QSize pageSize) {
     QPicture picture;
-    picture.setData(request.picture.constData(), static_cast<uint>(request.picture.size()));
+    picture.setData(recorded.constData(), static_cast<uint>(recorded.size()));
     const QRect image = picture.boundingRect();
-    if (image.isEmpty()) return;
-    QPainter painter(&printer);
-    const double scale = std::min(kPrintInches * printer.logicalDpiX() / image.width(),
-                                  kPrintInches * printer.logicalDpiY() / image.height());
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    painter.translate((page.width() - image.width() * scale) / 2.0,
-                      (page.height() - image.height() * scale) / 2.0);
-    painter.scale(scale, scale);
+    if (image.isEmpty()) return false;
+    QPainter painter(&device);
+    const double scale = std::min(kPrintInches * device.logicalDpiX() / image.width(),
+                                  kPrintInches * device.logicalDpiY() / image.height());
+    painter.translate((pageSize.width() - image.width() * scale) / 2.0,
+                      (pageSize.height() - image.height() * scale) / 2.0);
+    // Playing scales the picture from the resolution it was recorded at to the device's; the
+    // square's scale already holds the device's, so that step is taken back.
+    painter.scale(scale * picture.logicalDpiX() / device.logicalDpiX(),
+                  scale * picture.logicalDpiY() / device.logicalDpiY());
+    painter.translate(-image.topLeft());
     picture.play(&painter);
+    return true;
 }

@@ -16,7 +16,8 @@ class QToolBar;
 // the dialogs of the commands (axes limits, save, print). All state comes from the frames.
 class CWZirazarPlotView : public CWWorkerView {
 public:
-    CWZirazarPlotView(CWWindowHub& hub, CWUIThread& worker, QMdiArea& area);
+    CWZirazarPlotView(CWWindowHub& hub, CWUIThread& worker, QMdiArea& area,
+                      CWUserPrompts& prompts = CWUserPrompts::Standard());
 
     QToolBar* ToolBar() const { return m_toolBar; }
     QAction* ToolAction(int commandId) const;
@@ -25,6 +26,11 @@ public:
     QRect RubberBand() const;
 
     void PaintOverlay(QPainter& painter) override;
+
+    // Plays a print picture the worker recorded onto device, keeping its proportions, scaled
+    // to fit a 5-inch square at the device's resolution and centred on a page of pageSize
+    // pixels (the painter's origin at the page's top left). False when the picture is empty.
+    static bool PaintPrintPicture(const QByteArray& recorded, QPaintDevice& device, QSize pageSize);
 
 protected:
     void OnStateChanged(const CWWindowState& previous, const CWWindowState& state) override;

@@ -8,16 +8,24 @@
 #include "plot/CWPlot2DLimitsDlg.h"
 #include "plot/CWWindowHub.h"
 #include "plot/CWZirazarPlotThread.h"
+#include "support/Eventually.h"
+#include "support/FakeWorkers.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPrinterInfo>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -25,9 +33,57 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
+
+using Tool = CWPlot2DToolWndw;
+
+// The prompts of the views: each file dialog answers with the next queued answer (accepted,
+// name, filter), the print dialog is cancelled; what was asked is kept.
+class PlotPrompts : public FakePrompts {
+public:
+    CWDialogResult AskFile(QWidget*, const CWDialogRequest& request) override {
+        fileRequests.push_back(request);
+        CWDialogResult result;
+        if (!fileAnswers.empty()) {
+            result = fileAnswers.front();
+            fileAnswers.erase(fileAnswers.begin());
+        }
+        result.requestId = request.requestId;
+        return result;
+    }
+    bool AskPrinter(QWidget*, QPrinter&) override {
+        ++printDialogs;
+        return false;
+    }
+
+    std::vector<CWDialogRequest> fileRequests;
+    std::vector<CWDialogResult> fileAnswers;
+    int printDialogs = 0;
+};
+
+CWDialogResult FileAnswer(const QString& path, int filter) {
+    CWDialogResult answer;
+    answer.accepted = true;
+    answer.fileName = path.toStdString();
+    answer.filterIndex = filter;
+    return answer;
+}
+
+// A plot view that keeps the dialog requests its worker sent.
+class RecordingPlotView : public CWZirazarPlotView {
+public:
+    using CWZirazarPlotView::CWZirazarPlotView;
+    std::vector<CWDialogRequest> requests;
+
+protected:
+    void ShowDialog(const CWDialogRequest& request) override {
+        requests.push_back(request);
+        CWZirazarPlotView::ShowDialog(request);
+    }
+};
 
 // A low-pass-like response: flat, then falling, over 0..20 MHz.
 std::unique_ptr<CHCArrayFD> MakeResponse(int n, double cornerHz, double delay) {
@@ -256,6 +312,212 @@ TEST_F(CWZirazarPlotViewTest, TheLimitsDialogRefusesAFieldWithoutANumber) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_DOUBLE_EQ(dialog.Values().xMax, 5.0);
     EXPECT_DOUBLE_EQ(dialog.Values().yMax, -10.0);
+}
+
+// "Save Image..." through the view and the worker: the dialog offers "Plot.png" with PNG chosen,
+// the chosen name gets the filter's extension unless it holds it, and a name whose extension
+// names no image type writes nothing.
+TEST_F(CWZirazarPlotViewTest, SaveImageWritesThePlotUnderTheChosenName) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto thread = Start<CWZirazarPlotAnalogThread>();
+    PlotPrompts prompts;
+    CWZirazarPlotView view(hub, *thread, area, prompts);
+    ShowWithResponses(*thread, view, false);
+    const QSize plotSize(view.Frame().state.plot.imageWidth, view.Frame().state.plot.imageHeight);
+
+    struct Case {
+        const char* name;
+        int filter;
+        const char* written; // nullptr: nothing
+    };
+    const Case cases[] = {
+        {"a.png.txt", 3, nullptr}, {"plot", 1, "plot.jpg"}, {"x.png", 3, "x.png"}};
+    for (const Case& c : cases) {
+        prompts.fileAnswers.push_back(FileAnswer(folder.filePath(c.name), c.filter));
+        view.SendCommand(Tool::CmdSaveImage);
+    }
+    // The worker takes the saves in order, so once the last one is written all were tried.
+    ASSERT_EVENTUALLY(!QImage(folder.filePath("x.png")).isNull(), 10000);
+    ASSERT_EVENTUALLY(!QImage(folder.filePath("plot.jpg")).isNull(), 10000);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"plot.jpg", "x.png"}));
+    EXPECT_EQ(QImage(folder.filePath("x.png")).size(), plotSize);
+    EXPECT_EQ(QImage(folder.filePath("plot.jpg")).size(), plotSize);
+
+    ASSERT_EQ(prompts.fileRequests.size(), 3U);
+    const CWDialogRequest& request = prompts.fileRequests.front();
+    EXPECT_EQ(request.kind, CWDialogRequest::SaveFile);
+    EXPECT_EQ(request.caption, "Save Image");
+    EXPECT_EQ(request.defaultName, "Plot.png");
+    EXPECT_EQ(request.selectedFilter, 3);
+    EXPECT_EQ(request.filters.size(), 4U);
+    thread->Stop();
+}
+
+TEST_F(CWZirazarPlotViewTest, SaveFormattedDataWritesTheTracesUnderTheirTitles) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto thread = Start<CWZirazarPlotTotalThread>();
+    PlotPrompts prompts;
+    CWZirazarPlotView view(hub, *thread, area, prompts);
+    ShowWithResponses(*thread, view, false);
+    const QString path = folder.filePath("response.txt");
+    prompts.fileAnswers.push_back(FileAnswer(path, 0));
+    view.SendCommand(Tool::CmdSaveFormattedData);
+    ASSERT_EVENTUALLY(QFile::exists(path), 10000);
+
+    ASSERT_EQ(prompts.fileRequests.size(), 1U);
+    EXPECT_EQ(prompts.fileRequests[0].caption, "Save Formatted Data");
+    EXPECT_EQ(prompts.fileRequests[0].defaultName, "data.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 2001);
+    // Titles without their units, each trace's label before the y title.
+    EXPECT_EQ(lines[0], "Frequency \tTransmit Magnitude \tReceive Magnitude ");
+    // Both traces start at 0 Hz with magnitude 1 (0 dB).
+    EXPECT_EQ(lines[1], "0.000000000000E+00\t0.000000\t0.000000");
+    EXPECT_TRUE(lines[2].startsWith("1.000000000000E+04\t")) << lines[2].toStdString();
+    thread->Stop();
+}
+
+// "Print Image...": without a printer the view says so; the picture the worker recorded, played
+// onto a page, fills a 5-inch square centred on it.
+TEST_F(CWZirazarPlotViewTest, PrintImageSaysWhenNoPrinterIsInstalled) {
+    auto thread = Start<CWZirazarPlotFIRThread>();
+    PlotPrompts prompts;
+    RecordingPlotView view(hub, *thread, area, prompts);
+    ShowWithResponses(*thread, view, true);
+    view.SendCommand(Tool::CmdPrintImage);
+    ASSERT_EVENTUALLY(!view.requests.empty(), 10000);
+    const CWDialogRequest request = view.requests.back();
+    EXPECT_EQ(request.kind, CWZirazarPlotThread::DialogPrint);
+    EXPECT_EQ(request.caption, "Redizer Avez");
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        ASSERT_EQ(prompts.messages.size(), 1U);
+        EXPECT_EQ(prompts.messages[0].text, "No printer is installed.");
+        EXPECT_EQ(prompts.printDialogs, 0);
+    } else {
+        EXPECT_EQ(prompts.printDialogs, 1); // cancelled: nothing printed
+        EXPECT_TRUE(prompts.messages.empty());
+    }
+
+    // A letter page (8.5 x 11 inches) at screen and at printer resolutions.
+    const QSize plot(view.Frame().state.plot.imageWidth, view.Frame().state.plot.imageHeight);
+    ASSERT_GT(plot.width(), plot.height());
+    for (const int dpi : {100, 300}) {
+        SCOPED_TRACE(dpi);
+        QImage page(dpi * 17 / 2, dpi * 11, QImage::Format_RGB32);
+        page.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+        page.setDotsPerMeterY(page.dotsPerMeterX());
+        page.fill(Qt::white);
+        ASSERT_TRUE(CWZirazarPlotView::PaintPrintPicture(request.picture, page, page.size()));
+        QRect drawn;
+        for (int y = 0; y < page.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+            for (int x = 0; x < page.width(); ++x)
+                if (row[x] != qRgb(255, 255, 255)) drawn |= QRect(x, y, 1, 1);
+        }
+        ASSERT_FALSE(drawn.isEmpty());
+        // The wider side fills the 5-inch square, the other keeps the plot's proportion.
+        const double square = 5.0 * dpi;
+        EXPECT_NEAR(drawn.width(), square, 2);
+        EXPECT_NEAR(drawn.height(), square * plot.height() / plot.width(), 3);
+        EXPECT_NEAR(drawn.center().x(), page.width() / 2, 2);
+        EXPECT_NEAR(drawn.center().y(), page.height() / 2, 2);
+    }
+    QImage page(10, 10, QImage::Format_RGB32);
+    EXPECT_FALSE(CWZirazarPlotView::PaintPrintPicture(QByteArray(), page, page.size()));
+    thread->Stop();
+}
+
+// The context menu the right button opens: the items and separators in order, and the check
+// marks of colour scheme, lines, symbols, memories and view after each step.
+TEST_F(CWZirazarPlotViewTest, TheContextMenuShowsTheWindowsChecks) {
+    auto thread = Start<CWZirazarPlotDigitalThread>();
+    CWZirazarPlotView view(hub, *thread, area);
+    ShowWithResponses(*thread, view, false);
+    const std::vector<QString> kItems = {"Copy Image",
+                                         "Save Image...",
+                                         "Print Image...",
+                                         "",
+                                         "Save Formatted Data...",
+                                         "",
+                                         "Screen Color Scheme",
+                                         "Paper Color Scheme",
+                                         "Show/Hide Toolbar",
+                                         "",
+                                         "Lines On",
+                                         "Symbols On",
+                                         "",
+                                         "Save to Memory 1",
+                                         "Memory 1 On",
+                                         "Save to Memory 2",
+                                         "Memory 2 On",
+                                         "",
+                                         "Log Mag vs Freq",
+                                         "Phase vs Freq",
+                                         "Unwrapped Phase vs Freq",
+                                         "Group Delay vs Freq",
+                                         "Imaginary vs Real",
+                                         "Real && Imaginary vs Freq"};
+    const std::vector<QString> kCheckable = {
+        "Screen Color Scheme", "Paper Color Scheme", "Lines On",
+        "Symbols On",          "Memory 1 On",        "Memory 2 On"};
+    struct Step {
+        std::vector<int> commands;
+        std::vector<QString> checked;
+    };
+    const int firstView = CWPlotCFDWndw::kFirstViewCommand;
+    const Step steps[] = {
+        {{}, {"Screen Color Scheme", "Lines On", "Log Mag vs Freq"}},
+        {{Tool::CmdPaperColorScheme, firstView + 1},
+         {"Paper Color Scheme", "Lines On", "Phase vs Freq"}},
+        {{Tool::CmdSaveToMemory1, Tool::CmdSymbolsOn, Tool::CmdLinesOn},
+         {"Paper Color Scheme", "Symbols On", "Memory 1 On", "Phase vs Freq"}},
+        // A view change switches the memories off.
+        {{Tool::CmdScreenColorScheme, firstView + 5},
+         {"Screen Color Scheme", "Symbols On", "Real && Imaginary vs Freq"}},
+    };
+    const QPoint inside = CanvasPointOfRow(view, 0.5);
+    int stepIndex = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(stepIndex++);
+        for (const int command : step.commands)
+            view.SendCommand(command);
+        const auto checkedTexts = [&view] {
+            std::vector<QString> texts;
+            for (const CWMenuItem& item : view.Frame().state.contextMenu)
+                if (item.checked) texts.push_back(QString::fromStdString(item.text));
+            return texts;
+        };
+        ASSERT_EVENTUALLY(checkedTexts() == step.checked, 10000);
+        QTest::mousePress(view.Canvas(), Qt::RightButton, {}, inside);
+        QMenu* menu = nullptr;
+        ASSERT_EVENTUALLY((menu = [&]() -> QMenu* {
+                              for (QMenu* m : view.findChildren<QMenu*>())
+                                  if (m->isVisible()) return m;
+                              return nullptr;
+                          }()),
+                          5000);
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(kItems.size()));
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            const QString& item = kItems[static_cast<std::size_t>(i)];
+            EXPECT_EQ(actions[i]->isSeparator(), item.isEmpty()) << i;
+            if (item.isEmpty()) continue;
+            EXPECT_EQ(actions[i]->text(), item);
+            const bool viewItem = i >= 18;
+            const bool checkable = viewItem || std::find(kCheckable.begin(), kCheckable.end(),
+                                                         item) != kCheckable.end();
+            EXPECT_EQ(actions[i]->isCheckable(), checkable) << item.toStdString();
+            const bool checked =
+                std::find(step.checked.begin(), step.checked.end(), item) != step.checked.end();
+            EXPECT_EQ(actions[i]->isChecked(), checked) << item.toStdString();
+        }
+        menu->hide();
+    }
+    thread->Stop();
 }
 
 TEST_F(CWZirazarPlotViewTest, GrabsOfEveryWindowInEveryView) {
