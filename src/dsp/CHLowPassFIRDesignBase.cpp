@@ -10,6 +10,15 @@
 #include <cmath>
 #include <string>
 
+namespace {
+
+// Exchange work (grid points times approximation functions plus one, times iterations) spent
+// trying every count from the top before the search coarsens: about a second of failing trials
+// near the stand-alone maximum of 1024 taps, ample for the chip's 128.
+constexpr long long kScanWork = 1'000'000'000;
+
+} // namespace
+
 CHLowPassFIRDesignBase::CHLowPassFIRDesignBase(const char* className)
     : m_className(className), m_allocateName(std::string(className) + "::AllocateWorkMemory"),
       m_engine(m_allocateName.c_str()) {}
@@ -101,7 +110,10 @@ bool CHLowPassFIRDesignBase::DesignSoundly(int numTaps, float* taps,
                                            CHRemezExchange::Outcome& outcome) {
     // The exchange needs r + 1 distinct grid points to alternate on.
     const int gridSize = CHRemezExchange::GridSize(m_edges.data(), m_bandCount, numTaps);
-    if (gridSize >= 0 && gridSize <= CHRemezExchange::NumFunctions(numTaps)) return false;
+    if (gridSize >= 0 && gridSize <= CHRemezExchange::NumFunctions(numTaps)) {
+        outcome = {};
+        return false;
+    }
     outcome = m_engine.Run(m_edges.data(), m_desired.data(), m_weights.data(), m_bandCount, numTaps,
                            taps);
     return outcome.converged && outcome.equiripple && NormalisesFinitely(taps, numTaps);
@@ -117,23 +129,40 @@ bool CHLowPassFIRDesignBase::NormalisesFinitely(const float* taps, int numTaps) 
 }
 
 int CHLowPassFIRDesignBase::DesignSmallerAndPad(int numTaps, float* taps) {
-    // The exchange fails from some count upwards (where the best error sinks below what double
-    // precision resolves): step down 2, 4, 8, ... taps, at most halving the count at a time,
-    // until a design is sound, then bisect between it and the last failure.
+    // Soundness is not monotonic in the count (a sound count can sit above a failing one), so
+    // only trying every count of the same parity from the top finds the largest sound one.
+    // Failing trials run all their iterations: past a budget of exchange work (about a second
+    // at the largest counts) step down 2, 4, 8, ... taps from the last failure instead, at most
+    // halving the count at a time, and bisect, which finds a sound count but maybe not the
+    // largest.
     std::vector<float> trial(numTaps);
     CHRemezExchange::Outcome outcome;
     const int smallest = numTaps % 2 == 0 ? 2 : 1;
     int failed = numTaps;
     int found = 0;
-    for (int step = 2; found == 0; step *= 2) {
-        int half = failed / 2;
-        if ((numTaps - half) % 2 != 0) ++half;
-        const int count = std::max({numTaps - step, half, smallest});
-        if (count >= failed) return 0;
-        if (DesignSoundly(count, trial.data(), outcome))
+    long long work = 0;
+    for (int count = numTaps - 2; count >= smallest && work < kScanWork; count -= 2) {
+        if (DesignSoundly(count, trial.data(), outcome)) {
             found = count;
-        else
-            failed = count;
+            break;
+        }
+        failed = count;
+        work +=
+            static_cast<long long>(CHRemezExchange::GridSize(m_edges.data(), m_bandCount, count)) *
+            (CHRemezExchange::NumFunctions(count) + 1) * outcome.iterations;
+    }
+    if (found == 0) {
+        const int top = failed;
+        for (int step = 2; found == 0; step *= 2) {
+            int half = failed / 2;
+            if ((numTaps - half) % 2 != 0) ++half;
+            const int count = std::max({top - step, half, smallest});
+            if (count >= failed) return 0;
+            if (DesignSoundly(count, trial.data(), outcome))
+                found = count;
+            else
+                failed = count;
+        }
     }
     std::vector<float> best(trial.begin(), trial.begin() + found);
     while (failed - found > 2) {

@@ -86,8 +86,9 @@ private:
     // The exchange with numTaps taps into taps; true when it converged to verified taps.
     bool DesignSoundly(int numTaps, float* taps, CHRemezExchange::Outcome& outcome);
     static bool NormalisesFinitely(const float* taps, int numTaps);
-    // The largest sound design below numTaps of the same parity, centred in taps (numTaps,
-    // zero elsewhere); returns its count, 0 when there is none.
+    // The largest sound design below numTaps of the same parity (within a work budget; past
+    // it, a sound one found by a coarser search), centred in taps (numTaps, zero elsewhere);
+    // returns its count, 0 when there is none.
     int DesignSmallerAndPad(int numTaps, float* taps);
 
     const char* m_className;

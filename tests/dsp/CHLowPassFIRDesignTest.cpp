@@ -72,7 +72,7 @@ void DesignDefaults(CHLowPassFIRDesignBase& designer, int numTaps) {
 
 TEST(CHLowPassFIRDesign, MatchesIndependentReferenceTaps) {
     const auto designs = LoadReference();
-    ASSERT_EQ(designs.size(), 8u) << "reference data missing or incomplete";
+    ASSERT_EQ(designs.size(), 9u) << "reference data missing or incomplete";
     for (const ReferenceDesign& d : designs) {
         SCOPED_TRACE(d.name);
         const double edges[4] = {0.0, d.passHz / d.rateHz, d.stopHz / d.rateHz, 0.5};

@@ -34,6 +34,19 @@ void Design(CHLowPassFIRDesignBase& designer, const Requirement& q) {
 struct Measured {
     double rippleDb, attenDb;
 };
+// The exchange with numTaps taps, as the designer judges it: converged to verified taps.
+bool ExchangeIsSound(const Requirement& q, int numTaps) {
+    const double deltaPass = std::pow(10.0, static_cast<float>(q.rippleDb) / 20.0) - 1.0;
+    const double deltaStop = std::pow(10.0, -static_cast<float>(q.attenDb) / 20.0);
+    const double edges[4] = {0, q.passHz / q.rateHz, q.stopHz / q.rateHz, 0.5};
+    const double desired[2] = {1, 0}, weights[2] = {deltaStop / deltaPass, 1};
+    std::vector<float> taps(numTaps);
+    CHRemezExchange engine("test");
+    const CHRemezExchange::Outcome outcome =
+        engine.Run(edges, desired, weights, 2, numTaps, taps.data());
+    return outcome.converged && outcome.equiripple;
+}
+
 Measured Measure(const float* taps, int numTaps, const Requirement& q) {
     double passMin = 1e300, passMax = -1e300, stopMax = -1e300;
     for (int i = 0; i <= 4000; ++i) {
@@ -87,13 +100,16 @@ TEST(CHLowPassFIRSoundness, FailedExchangesDeliverAPaddedSoundDesignThatMeetsThe
     struct Case {
         Requirement q;
         bool exchangeClaimsConvergence;
+        // The largest count below the requested one at which the exchange is sound: soundness
+        // is not monotonic (at 127 taps, 101, 111, 117 and 119 fail but 121 is sound).
+        int largestSound;
     };
     const Case cases[] = {
-        {{"defaults, 127 taps", 40e6, 8.2e6, 0.01, 11.8e6, 74, 127}, false},
-        {{"defaults, 128 taps", 40e6, 8.2e6, 0.01, 11.8e6, 74, 128}, false},
-        {{"receiver 9/15 MHz", 61.44e6, 9e6, 0.01, 15e6, 90, 128}, false},
+        {{"defaults, 127 taps", 40e6, 8.2e6, 0.01, 11.8e6, 74, 127}, false, 121},
+        {{"defaults, 128 taps", 40e6, 8.2e6, 0.01, 11.8e6, 74, 128}, false, 124},
+        {{"receiver 9/15 MHz", 61.44e6, 9e6, 0.01, 15e6, 90, 128}, false, 126},
         // The exchange reports convergence in a few iterations for taps with 50 dB of ripple.
-        {{"converged garbage", 245.76e6, 80e6, 0.001, 100e6, 100, 256}, true},
+        {{"converged garbage", 245.76e6, 80e6, 0.001, 100e6, 100, 256}, true, 102},
     };
     for (const Case& c : cases) {
         const Requirement& q = c.q;
@@ -105,8 +121,11 @@ TEST(CHLowPassFIRSoundness, FailedExchangesDeliverAPaddedSoundDesignThatMeetsThe
                   c.exchangeClaimsConvergence);
         ASSERT_EQ(designer.GetNumTaps(), q.numTaps);
         const int designed = designer.GetDesignedNumTaps();
-        EXPECT_LT(designed, q.numTaps);
-        EXPECT_EQ((q.numTaps - designed) % 2, 0);
+        EXPECT_EQ(designed, c.largestSound);
+        // Checked against the exchange itself: sound at the delivered count, at none above it.
+        EXPECT_TRUE(ExchangeIsSound(q, designed));
+        for (int count = designed + 2; count < q.numTaps; count += 2)
+            EXPECT_FALSE(ExchangeIsSound(q, count)) << count << " taps";
         EXPECT_NE(designer.GetDeliveryNote().find("padded with " +
                                                   std::to_string((q.numTaps - designed) / 2) +
                                                   " zero taps on each side"),
@@ -123,8 +142,8 @@ TEST(CHLowPassFIRSoundness, FailedExchangesDeliverAPaddedSoundDesignThatMeetsThe
         }
         const Measured m = Measure(taps, q.numTaps, q);
         EXPECT_LE(m.rippleDb, q.rippleDb * 1.01);
-        // The garbage case's smaller sound design falls a little short of 100 dB; the others
-        // exceed their requirement.
+        // The garbage case's largest sound design (102 taps; the exchange fails at 104 and above)
+        // falls a little short of 100 dB; the others exceed their requirement.
         EXPECT_LE(m.attenDb, c.exchangeClaimsConvergence ? -95.0 : -q.attenDb);
         // The 16-bit taps too, down to their quantisation floor.
         designer.CalcIntResponse(0, q.rateHz / 2, 1001, q.passHz, q.stopHz, q.rateHz);
