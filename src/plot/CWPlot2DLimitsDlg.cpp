@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const QSize kPlotFrameSize(200, 120);
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -57,17 +60,28 @@ CWPlot2DLimitsDlg::CWPlot2DLimitsDlg(const CHAxesLimitsDialogValues& values,
     setWindowTitle(values.withXAxis ? QStringLiteral("Axes Limits")
                                     : QStringLiteral("Y Axis Limits"));
     auto* layout = new QVBoxLayout(this);
+    // The y half left of a frame standing for the plot, the x half below it.
+    auto* axes = new QGridLayout;
+    layout->addLayout(axes);
     const bool perDivision = values.mode == 1;
     m_yLow =
         AddField(perDivision ? "Y /Div" : "Y Min", perDivision ? values.yPerDivision : values.yMin);
     m_yMax = AddField("Y Max", values.yMax);
-    layout->addWidget(AxisGroup(yTitle, m_yLow, perDivision ? "/Div" : "Min", m_yMax, "Max",
-                                m_yAuto, values.yAutoScale, this));
+    axes->addWidget(AxisGroup(yTitle, m_yLow, perDivision ? "/Div" : "Min", m_yMax, "Max", m_yAuto,
+                              values.yAutoScale, this),
+                    0, 0);
     if (values.withXAxis) {
+        auto* plotFrame = new QFrame(this);
+        plotFrame->setObjectName(QStringLiteral("PlotFrame"));
+        plotFrame->setAccessibleName(QStringLiteral("Plot"));
+        plotFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        plotFrame->setMinimumSize(kPlotFrameSize);
+        axes->addWidget(plotFrame, 0, 1);
         m_xMin = AddField("X Min", values.xMin);
         m_xMax = AddField("X Max", values.xMax);
-        layout->addWidget(
-            AxisGroup(xTitle, m_xMin, "Min", m_xMax, "Max", m_xAuto, values.xAutoScale, this));
+        axes->addWidget(
+            AxisGroup(xTitle, m_xMin, "Min", m_xMax, "Max", m_xAuto, values.xAutoScale, this), 1,
+            1);
     }
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* acceptButton =

@@ -11,7 +11,8 @@ class QLineEdit;
 class QRadioButton;
 
 // The axes limits dialog of the plot windows: "Axes Limits" with the x and y halves, or "Y Axis
-// Limits" with the y half alone (CHAxesLimitsDialogValues::withXAxis). Mode 0 shows the y
+// Limits" with the y half alone (CHAxesLimitsDialogValues::withXAxis); with both halves a sunken
+// frame standing for the plot sits right of the y half and above the x half. Mode 0 shows the y
 // minimum, mode 1 the y value per division. Values are shown with "%.6lf"; Accept reads every
 // field and refuses a field that holds no number, naming it, with nothing changed.
 class CWPlot2DLimitsDlg : public QDialog {

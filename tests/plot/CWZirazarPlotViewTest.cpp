@@ -314,6 +314,34 @@ TEST_F(CWZirazarPlotViewTest, TheLimitsDialogRefusesAFieldWithoutANumber) {
     EXPECT_DOUBLE_EQ(dialog.Values().yMax, -10.0);
 }
 
+// With both halves a sunken frame stands for the plot: the y half at its left, the x half below;
+// the y-only dialog has none.
+TEST_F(CWZirazarPlotViewTest, TheAxesLimitsDialogFramesThePlot) {
+    for (const bool withXAxis : {true, false}) {
+        SCOPED_TRACE(withXAxis);
+        CHAxesLimitsDialogValues values;
+        values.withXAxis = withXAxis;
+        CWPlot2DLimitsDlg dialog(values, "Frequency (MHz)", "Magnitude (dB)");
+        dialog.show();
+        QApplication::processEvents();
+        const auto* frame = dialog.findChild<QFrame*>(QStringLiteral("PlotFrame"));
+        if (!withXAxis) {
+            EXPECT_EQ(frame, nullptr);
+            continue;
+        }
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->frameShadow(), QFrame::Sunken);
+        const auto inDialog = [&dialog](const QWidget* widget) {
+            return QRect(widget->mapTo(&dialog, QPoint(0, 0)), widget->size());
+        };
+        const QRect plot = inDialog(frame);
+        EXPECT_LT(inDialog(dialog.Field("Y Max")).right(), plot.left());
+        EXPECT_GT(inDialog(dialog.Field("X Min")).top(), plot.bottom());
+        if (const char* folder = std::getenv("ZIRAZAR_SCREENSHOT_DIR"))
+            dialog.grab().save(QString("%1/axes-limits-dialog.png").arg(folder));
+    }
+}
+
 // "Save Image..." through the view and the worker: the dialog offers "Plot.png" with PNG chosen,
 // the chosen name gets the filter's extension unless it holds it, and a name whose extension
 // names no image type writes nothing.
