@@ -16,11 +16,14 @@ struct DesignRequirements {
 
 // The dialog's defaults; a receiver-like 128-tap design that converges in 11 iterations; an
 // over-determined 128-tap design on which the exchange runs all 25 iterations (the designer
-// then delivers a padded 114-tap design); and the defaults at 128 taps (padded 124-tap design).
+// then delivers a padded 114-tap design, the largest sound count, after trying 126 ... 116);
+// the defaults at 128 taps (padded 124-tap design); and the defaults at the stand-alone maximum
+// of 1024 taps, where the recovery's search runs into its work budget (padded 124-tap design).
 constexpr DesignRequirements kDefaults64{40e6, 8.2e6, 11.8e6, 64};
 constexpr DesignRequirements kReceiver128{61.44e6, 9e6, 11e6, 128};
 constexpr DesignRequirements kNotConverging128{80e6, 16e6, 24e6, 128};
 constexpr DesignRequirements kDefaults128{40e6, 8.2e6, 11.8e6, 128};
+constexpr DesignRequirements kDefaults1024{40e6, 8.2e6, 11.8e6, 1024};
 
 void SetUp(CHLowPassFIRDesign& designer, const DesignRequirements& spec) {
     designer.SetBands(spec.passHz, 0.01f, spec.stopHz, 74.0f, spec.rateHz);
@@ -54,6 +57,9 @@ void BM_Design128TapsNotConverging(benchmark::State& state) {
 void BM_Design128TapsDefaultsRecovered(benchmark::State& state) {
     Design(state, kDefaults128);
 }
+void BM_Design1024TapsDefaultsRecovered(benchmark::State& state) {
+    Design(state, kDefaults1024);
+}
 void BM_Design64TapsAvx2(benchmark::State& state) {
     Design(state, kDefaults64, 4);
 }
@@ -85,6 +91,7 @@ BENCHMARK(BM_Design64Taps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Design128Taps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Design128TapsNotConverging)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Design128TapsDefaultsRecovered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Design1024TapsDefaultsRecovered)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_Design64TapsAvx2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Design128TapsAvx2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Design128TapsAvx2OneThread)->Unit(benchmark::kMillisecond);

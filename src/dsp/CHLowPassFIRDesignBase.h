@@ -35,8 +35,9 @@ public:
 
     // Designs the taps. The exchange's result is delivered when it converged to taps verified
     // equiripple (CHEquirippleCheck). Otherwise GetConverged() is false and, as engineers do by
-    // hand, the largest smaller design of the same parity that is sound is delivered, padded
-    // with zero taps on both sides to the requested count (same linear phase, same length).
+    // hand, the largest smaller design of the same parity that is sound (see
+    // DesignSmallerAndPad for the bound on the search) is delivered, padded with zero taps on
+    // both sides to the requested count (same linear phase, same length).
     // Throws when not even the smallest design is sound; no taps are held then.
     void Compute();
 
