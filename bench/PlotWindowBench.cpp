@@ -75,6 +75,12 @@ public:
         m_view.reset();
     }
 
+    // Sends a transmit and a receive response of n points, as a design page does.
+    void ShowResponsePair(int n) {
+        m_thread.SetParam(PlotParamTxResponse, *MakeResponse(n, 8e6, 2e-7));
+        m_thread.SetParam(PlotParamRxResponse, *MakeResponse(n, 5e6, 3e-7));
+    }
+
     CWZirazarPlotThread& Thread() { return m_thread; }
     CWZirazarPlotView& View() { return *m_view; }
     const CWPlotWindowState& Plot() const { return m_view->Frame().state.plot; }
@@ -140,11 +146,8 @@ BENCHMARK(BM_ResponsePairUntilPainted)
 void BM_ViewSwitchToGroupDelay(benchmark::State& state) {
     EnsureApplication();
     const int n = static_cast<int>(state.range(0));
-    const auto transmit = MakeResponse(n, 8e6, 2e-7);
-    const auto receive = MakeResponse(n, 5e6, 3e-7);
     VisibleWindow window;
-    window.Thread().SetParam(PlotParamTxResponse, *transmit);
-    window.Thread().SetParam(PlotParamRxResponse, *receive);
+    window.ShowResponsePair(n);
     const auto showView = [&](int view) {
         window.View().SendCommand(CWPlotCFDWndw::kFirstViewCommand + view);
         return window.WaitUntilPainted([&] { return window.Plot().plotType == view; });
@@ -165,11 +168,8 @@ BENCHMARK(BM_ViewSwitchToGroupDelay)->Arg(40000)->Unit(benchmark::kMillisecond)-
 void BM_RubberBandFollowsTheMouse(benchmark::State& state) {
     EnsureApplication();
     const int n = static_cast<int>(state.range(0));
-    const auto transmit = MakeResponse(n, 8e6, 2e-7);
-    const auto receive = MakeResponse(n, 5e6, 3e-7);
     VisibleWindow window;
-    window.Thread().SetParam(PlotParamTxResponse, *transmit);
-    window.Thread().SetParam(PlotParamRxResponse, *receive);
+    window.ShowResponsePair(n);
     window.View().SendCommand(CWPlot2DToolWndw::CmdBothZoomTool);
     window.WaitUntilPainted([&] { return window.Plot().currentTool == 3; });
 
