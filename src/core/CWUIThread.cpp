@@ -72,7 +72,7 @@ void CWUIThread::Join() {
 // ----- requester side -----
 
 void CWUIThread::Exchange(int kind, CWGetSetData& request) {
-    if (std::this_thread::get_id() == m_thread.get_id()) throw CHError(kSelfRequestMessage);
+    if (std::this_thread::get_id() == m_workerThreadId.load()) throw CHError(kSelfRequestMessage);
     m_queue.PutMessage(kind, &request);
     request.WaitForDone();
     if (const CHError* error = request.GetError()) throw CHError(*error);
@@ -176,6 +176,7 @@ void CWUIThread::ShowError(const CHError& error) {
 }
 
 void CWUIThread::Run() {
+    m_workerThreadId.store(std::this_thread::get_id());
     try {
         InitInstance();
     } catch (CHError& e) {

@@ -3,6 +3,7 @@
 #include "core/CHRect.h"
 #include "core/CWThreadQueue.h"
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,6 +125,9 @@ private:
     CWMainWindowLink& m_mainWindow;
     CWThreadQueue m_queue;
     std::thread m_thread;
+    // Set by the worker itself first thing: m_thread is still being assigned by Start() on the
+    // starting thread when the worker may already make its first request.
+    std::atomic<std::thread::id> m_workerThreadId;
     bool m_readyPosted = false;           // worker thread only
     bool m_loopRunning = true;            // worker thread only
     std::vector<int> m_deferredSelfPosts; // worker thread only
