@@ -3,10 +3,10 @@
 #include "analysis/CHAnalysisRun.h"
 #include "analysis/CWZirazarAnalysisSession.h"
 #include "app/CWAccessibleNames.h"
+#include "app/CWUserPrompts.h"
 #include "core/CHError.h"
 #include "core/CHNumberText.h"
 #include "core/CWUIThread.h"
-#include "design/CWUserPrompts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

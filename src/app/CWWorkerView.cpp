@@ -1,9 +1,9 @@
 #include "app/CWWorkerView.h"
 
 #include "app/CWFrameCanvas.h"
+#include "app/CWUserPrompts.h"
 #include "core/CHError.h"
 #include "core/CWUIThread.h"
-#include "design/CWUserPrompts.h"
 #include "plot/CHWindowPlacement.h"
 
 #include <QApplication>

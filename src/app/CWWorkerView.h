@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/CWUserPrompts.h"
+#include "app/CWUserPrompts.h"
 #include "plot/CWViewInput.h"
 #include "plot/CWWindowHub.h"
 #include "plot/CWWindowState.h"

@@ -1,6 +1,7 @@
 #include "app/CWZirazarApp.h"
 
 #include "app/CWErrorDlg.h"
+#include "app/CWUserPrompts.h"
 #include "app/CWZirazarMainWndw.h"
 #include "app/CWZirazarWorkers.h"
 #include "core/CHAppType.h"
@@ -9,7 +10,6 @@
 #include "core/CWAppSettings.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
-#include "design/CWUserPrompts.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,11 +1,11 @@
 #include "design/CWZirazarAD936XDesignPage.h"
 
+#include "app/CWUserPrompts.h"
 #include "core/CHNumberText.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
 #include "design/CHAD936XFieldText.h"
 #include "design/CWFieldInput.h"
-#include "design/CWUserPrompts.h"
 #include "plot/CWZirazarPlotWndw.h"
 
 #include <QCheckBox>

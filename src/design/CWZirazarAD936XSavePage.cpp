@@ -2,9 +2,9 @@
 #include "config_window/CWZirazarConfigWndw.h"
 #include "config_window/CWZirazarConfigWndwThread.h"
 
+#include "app/CWUserPrompts.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
-#include "design/CWUserPrompts.h"
 #include "design/CWZirazarAD936XDesignPage.h"
 #include "plot/CWZirazarPlotWndw.h"
 

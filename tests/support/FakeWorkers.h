@@ -3,12 +3,12 @@
 // Worker threads that only record what they are sent, a main-window link that records posted
 // errors, and prompts that answer without a modal loop: the design sheet, the FIR dialogs and
 // the analysis session are tested against these instead of the plot windows.
+#include "app/CWUserPrompts.h"
 #include "core/CHError.h"
 #include "core/CWGetSetData.h"
 #include "core/CWMainWindowLink.h"
 #include "core/CWUIThread.h"
 #include "design/CWResponseTargets.h"
-#include "design/CWUserPrompts.h"
 #include "dsp/CHCArrayFD.h"
 #include "models/ad936x/CHAD936XBBConfig.h"
 #include "models/ad937x/CHAD937XBBConfig.h"

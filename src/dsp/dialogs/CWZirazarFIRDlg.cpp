@@ -1,12 +1,12 @@
 #include "dsp/dialogs/CWZirazarFIRDlg.h"
 
 #include "app/CWAccessibleNames.h"
+#include "app/CWUserPrompts.h"
 #include "core/CHError.h"
 #include "core/CHNumberText.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
 #include "design/CWFieldInput.h"
-#include "design/CWUserPrompts.h"
 #include "dsp/CHFIRCoeffFile.h"
 #include "dsp/CHFIRRequirements.h"
 #include "dsp/CHLowPassFIRDesign.h"

@@ -1,11 +1,11 @@
 #include "dsp/dialogs/CWZirazarStdFIRDlg.h"
 
 #include "app/CWAccessibleNames.h"
+#include "app/CWUserPrompts.h"
 #include "core/CHCallGuard.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
 #include "design/CWFieldInput.h"
-#include "design/CWUserPrompts.h"
 #include "dsp/CHFIR.h"
 #include "dsp/CHFIRRequirements.h"
 #include "dsp/CHStdFIRResponse.h"

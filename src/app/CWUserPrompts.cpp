@@ -1,4 +1,4 @@
-#include "design/CWUserPrompts.h"
+#include "app/CWUserPrompts.h"
 
 #include "app/CWErrorDlg.h"
 #include "app/CWFileDialogs.h"
