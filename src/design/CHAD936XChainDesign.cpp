@@ -189,7 +189,9 @@ void CHAD936XChainDesign::DisplayAnalog(double rateHz, double converterRateHz, d
     d.analogValid = true;
     d.basebandRate = RoundToHertz(rateHz);
     d.converterRate = RoundToHertz(converterRateHz);
-    d.bandwidth = RoundToHertz(cutoffHz);
+    d.bandwidth = RoundToHertz(2.0 * cutoffHz);
+    // The PLL Display Digital finds for this converter rate tunes the analog corner.
+    m_config.BBPLLRate = CHAD936XDesignLimits::FindBBPLLRate(d.converterRate).value_or(0);
 
     m_response.SetConfig(&m_config);
     m_response.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeConverter);
@@ -254,7 +256,7 @@ void CHAD936XChainDesign::DisplayTotal(double rateHz, const CHAD936XStageFactors
             m_config.SetRxFIRTaps(taps, m_designer.GetNumTaps());
     }
     d.gain = kFIRGainDb;
-    d.bandwidth = RoundToHertz(cutoffHz);
+    d.bandwidth = RoundToHertz(2.0 * cutoffHz);
 
     SetResponseRange(m_response, range, passFreqHz);
     m_response.SetConfig(&m_config);

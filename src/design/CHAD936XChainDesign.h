@@ -105,12 +105,13 @@ public:
     CHAD936XDigitalSummary DisplayDigital(double rateHz, const CHAD936XStageFactors& factors);
     const CHAD936XDigitalSummary& GetDigitalSummary() const { return m_digitalSummary; }
 
-    // (4) The analog cutoff (Hz) for baseband rate rateHz and converter rate converterRateHz,
-    // limited to the chip's analog range.
+    // (4) The analog cutoff (Hz, the baseband bandwidth: half the RF bandwidth) for baseband rate
+    // rateHz and converter rate converterRateHz, limited to the chip's baseband bandwidth range.
     static double SuggestAnalog(CHAD936XDirection direction, double rateHz, double converterRateHz);
 
-    // (5) Configuration with the analog part only (cutoffHz is the bandwidth field); computed
-    // from 0 to the converter rate with the automatic count.
+    // (5) Configuration with the analog part only (the bandwidth field is the RF bandwidth,
+    // twice cutoffHz; the PLL rate is the one Display Digital finds for the converter rate);
+    // computed from 0 to the converter rate with the automatic count.
     void DisplayAnalog(double rateHz, double converterRateHz, double cutoffHz);
 
     // (6) Band edges for rateHz and the FIR factor field firFactor, and the tap count for the
@@ -127,7 +128,8 @@ public:
                                 const CHAD936XFIRRequirements& requirements);
 
     // (8) The complete direction: rates and factors as in DisplayDigital, the PLL rate as shown
-    // (Hz), the designed taps (when there are any) with a gain of -6 dB, the cutoff; computed
+    // (Hz), the designed taps (when there are any) with a gain of -6 dB, the RF bandwidth of
+    // twice the cutoff; computed
     // on the chosen grid (passFreqHz is the top of the PassBand grid).
     void DisplayTotal(double rateHz, const CHAD936XStageFactors& factors, double bbPLLRateHz,
                       double cutoffHz, CHAD936XResponseRange range, double passFreqHz);
