@@ -329,11 +329,10 @@ TEST_F(DesignSheetTest, CreateFIRKeepsTheLastDesignAndNamesADeliveredOne) {
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].caption, "Design Delivered");
     ASSERT_LT(designer.GetDesignedNumTaps(), 128);
-    EXPECT_EQ(prompts.messages[0].text.rfind("Delivered a " +
-                                                 std::to_string(designer.GetDesignedNumTaps()) +
-                                                 "-tap design.\n",
-                                             0),
-              0u)
+    EXPECT_EQ(
+        prompts.messages[0].text.rfind(
+            "Delivered a " + std::to_string(designer.GetDesignedNumTaps()) + "-tap design.\n", 0),
+        0u)
         << prompts.messages[0].text;
     EXPECT_EQ(windows.fir.Sets(FIRPlotParamResponse).size(), 1u);
 }
