@@ -4,24 +4,33 @@
 #include "cli/CliRun.h"
 #include "config_window/CWZirazarConfigWndw.h"
 #include "config_window/CWZirazarConfigWndwThread.h"
+#include "core/CHError.h"
+#include "design/CWBusyWork.h"
 #include "design/CWZirazarAD936XDesignPage.h"
 #include "design/CWZirazarAD936XSavePage.h"
 #include "plot/CWUnitsButton.h"
 #include "plot/CWZirazarPlotWndw.h"
 #include "support/FakeWorkers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -383,6 +392,43 @@ TEST_F(DesignSheetTest, PagesAreGrabbedForReview) {
         QApplication::processEvents();
         EXPECT_TRUE(sheet.grab().save(QString(ZIRAZAR_SCREENSHOT_DIR) + "/" + names[i]));
     }
+}
+
+// A step that takes longer than half a second shows a busy cursor and a progress dialog whose
+// Cancel stops it; a short step's error reaches the caller.
+TEST_F(DesignSheetTest, LongStepsShowProgressAndCanBeCancelled) {
+    std::atomic<bool> cancel{false};
+    QElapsedTimer clock;
+    qint64 shownAfterMs = -1;
+    bool busyCursor = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        busyCursor = busyCursor || (QApplication::overrideCursor() &&
+                                    QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget);
+                progress && progress->isVisible() && shownAfterMs < 0) {
+                shownAfterMs = clock.elapsed();
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            }
+    });
+    poll.start(20);
+    clock.start();
+    const bool finished = CWBusyWork::Run(&Tx(), "Designing the FIR filter...", cancel, [&] {
+        // Stops as a design does, at its next check of the flag.
+        for (int i = 0; i < 1000 && !cancel; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (cancel) throw CHError("Design cancelled.");
+    });
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(cancel);
+    EXPECT_GE(shownAfterMs, CWBusyWork::kProgressDelayMs);
+    EXPECT_TRUE(busyCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    EXPECT_TRUE(CWBusyWork::Run(&Tx(), "Quick", cancel, [] {}));
+    EXPECT_THROW(CWBusyWork::Run(&Tx(), "Fails", cancel, [] { throw CHError("Failed."); }),
+                 CHError);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -165,6 +166,19 @@ TEST(CHLowPassFIRSoundness, NoSoundDesignIsAnErrorAndKeepsThePreviousDesign) {
     EXPECT_EQ(error.GetCallStack(), "CHLowPassFIRDesign::Compute\n");
     ASSERT_EQ(designer.GetNumTaps(), 64);
     EXPECT_TRUE(designer.GetConverged());
+    EXPECT_EQ(std::vector<float>(designer.GetCoeffs(), designer.GetCoeffs() + 64), before);
+}
+
+TEST(CHLowPassFIRSoundness, ACancelledDesignStopsAndKeepsThePreviousDesign) {
+    CHLowPassFIRDesign designer;
+    Design(designer, {"defaults", 40e6, 8.2e6, 0.01, 11.8e6, 74, 64});
+    ASSERT_NE(designer.GetCoeffs(), nullptr);
+    const std::vector<float> before(designer.GetCoeffs(), designer.GetCoeffs() + 64);
+    const std::atomic<bool> cancel{true};
+    designer.SetCancelFlag(&cancel);
+    designer.SetNumCoeffs(128);
+    EXPECT_EQ(CatchCHError([&] { designer.Compute(); }).GetMessage(), "Design cancelled.");
+    ASSERT_EQ(designer.GetNumTaps(), 64);
     EXPECT_EQ(std::vector<float>(designer.GetCoeffs(), designer.GetCoeffs() + 64), before);
 }
 
