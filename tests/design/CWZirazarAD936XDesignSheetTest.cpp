@@ -409,6 +409,8 @@ TEST_F(DesignSheetTest, LongStepsShowProgressAndCanBeCancelled) {
             if (auto* progress = qobject_cast<QProgressDialog*>(widget);
                 progress && progress->isVisible() && shownAfterMs < 0) {
                 shownAfterMs = clock.elapsed();
+                QDir().mkpath(ZIRAZAR_SCREENSHOT_DIR);
+                progress->grab().save(QString(ZIRAZAR_SCREENSHOT_DIR) + "/design-progress.png");
                 QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
             }
     });
