@@ -287,10 +287,12 @@ void CWZirazarAD936XDesignPage::ShowDigitalSummary(const CHAD936XDigitalSummary&
     m_converter->setText(
         Text(Field::InUnit(summary.converterRateHz, Field::kRateDecimals, Field::kMsps).number));
     m_maxTaps->setText(QString::number(summary.maxFIRTaps));
-    // Without a fitting multiplier the field keeps its previous text.
-    if (summary.bbPLLRateHz)
-        m_pll->setText(
-            Text(Field::InUnit(*summary.bbPLLRateHz, Field::kRateDecimals, Field::kMHz).number));
+    // Without a fitting multiplier the field is emptied: the rate of an earlier chain would
+    // stand beside this one and go into its Display Total.
+    m_pll->setText(
+        summary.bbPLLRateHz
+            ? Text(Field::InUnit(*summary.bbPLLRateHz, Field::kRateDecimals, Field::kMHz).number)
+            : QString());
 }
 
 void CWZirazarAD936XDesignPage::OnDisplayDigitalButton() {

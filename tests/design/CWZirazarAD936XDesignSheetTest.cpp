@@ -374,6 +374,21 @@ TEST_F(DesignSheetTest, ConverterRateOutOfRangeIsRedAndClosingOnlyHides) {
     sheet.close();
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(Text(Tx(), 1058), "20.000000");
+
+    // No multiple of a 2000 Msps DAC rate lies in the PLL's range: the PLL field is emptied
+    // rather than left with the rate of the chain before.
+    EXPECT_FALSE(Text(Tx(), 1066).isEmpty());
+    SetText(Tx(), 1039, "2000");
+    for (int list : {1054, 1055, 1056, 1057})
+        Control<QComboBox>(Tx(), list)->setCurrentIndex(list == 1054 ? 1 : 0);
+    prompts.errors.clear();
+    Click(Tx(), 1064);
+    ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
+    EXPECT_EQ(Text(Tx(), 1058), "2000.000000");
+    EXPECT_TRUE(Text(Tx(), 1066).isEmpty());
+    Click(Tx(), 1067);
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_NE(prompts.errors[0].GetMessage().find("\"BB PLL rate\""), std::string::npos);
 }
 
 TEST_F(DesignSheetTest, PagesAreGrabbedForReview) {
