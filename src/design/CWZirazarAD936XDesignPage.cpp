@@ -229,7 +229,7 @@ void CWZirazarAD936XDesignPage::RequireDisplayDigital(const char* step) const {
 
 double CWZirazarAD936XDesignPage::ConverterRate(const char* step) const {
     RequireDisplayDigital(step);
-    return CWFieldInput::Positive(*m_converter, m_kind.converterLabel) * 1e6;
+    return CWFieldInput::PositiveInUnit(*m_converter, m_kind.converterLabel, Field::kMsps);
 }
 
 double CWZirazarAD936XDesignPage::Cutoff() const {
@@ -374,7 +374,7 @@ void CWZirazarAD936XDesignPage::OnDisplayTotalButton() {
     Guarded("OnDisplayTotalButton", [&] {
         const double rate = Rate();
         RequireDisplayDigital("(8) Display Total");
-        const double pll = CWFieldInput::Positive(*m_pll, "BB PLL rate") * 1e6;
+        const double pll = CWFieldInput::PositiveInUnit(*m_pll, "BB PLL rate", Field::kMHz);
         const double cutoff = Cutoff();
         const double pass = m_pass->ReadPositive();
         const auto range = static_cast<CHAD936XResponseRange>(m_range->currentIndex());
