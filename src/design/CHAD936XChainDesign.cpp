@@ -213,7 +213,6 @@ CHAD936XFIRSuggestion CHAD936XChainDesign::SuggestFIR(double rateHz, int firFact
 
 CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, int firFactor,
                                                  const CHAD936XFIRRequirements& requirements) {
-    m_passbandEdgeHz = requirements.passFreqHz;
     // A bypassed FIR and one at ratio 1 are both designed at the baseband rate.
     const double sampleRateHz = StageFactor(firFactor) * rateHz;
     CHFIRRequirements::CheckLowpass(requirements.passFreqHz, requirements.passRippleDb,
@@ -224,6 +223,7 @@ CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, int firFactor,
                         requirements.stopAttenDb, sampleRateHz);
     m_designer.SetNumCoeffs(requirements.numCoeffs);
     m_designer.Compute();
+    m_passbandEdgeHz = requirements.passFreqHz;
 
     CHAD936XFIRResult result;
     result.converged = m_designer.GetConverged();

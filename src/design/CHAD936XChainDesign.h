@@ -6,6 +6,7 @@
 #include "models/ad936x/CHAD936XBBConfigResponse.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -87,12 +88,18 @@ class CHAD936XChainDesign {
 public:
     // The most taps the chip's FIR holds.
     static constexpr int kMaxFIRTaps = 128;
+    // The largest rate a configuration's 32-bit rate fields hold (Hz).
+    static constexpr double kMaxRateHz = 4294967295.0;
+    // The largest cutoff whose bandwidth field fits 32 bits (Hz; the field holds the cutoff).
+    static constexpr double kMaxCutoffHz = 4294967295.0;
 
     explicit CHAD936XChainDesign(CHAD936XDirection direction);
     CHAD936XChainDesign(const CHAD936XChainDesign&) = delete;
     CHAD936XChainDesign& operator=(const CHAD936XChainDesign&) = delete;
 
     CHAD936XDirection GetDirection() const { return m_direction; }
+    // Lets another thread stop CreateFIR (CHLowPassFIRDesignBase::SetCancelFlag).
+    void SetCancelFlag(const std::atomic<bool>* cancel) { m_designer.SetCancelFlag(cancel); }
 
     // (2) The stage factors giving the highest converter rate that stays within the upper limit
     // (320 MHz DAC, 640 MHz ADC) for baseband rate rateHz. Throws "Unable to suggest a digital
@@ -123,7 +130,7 @@ public:
     // 16-bit response from 0 to half that rate at 1001 points (GetFIRDesigner().GetResponse()).
     // Requirements are checked first (CHFIRRequirements, at most kMaxFIRTaps taps). Not
     // converging is reported in the result, not thrown; where no sound design exists the
-    // designer throws and holds no taps.
+    // designer throws and keeps the last design, and so does GetPassbandEdge().
     CHAD936XFIRResult CreateFIR(double rateHz, int firFactor,
                                 const CHAD936XFIRRequirements& requirements);
 
