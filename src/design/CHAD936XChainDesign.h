@@ -90,8 +90,9 @@ public:
     static constexpr int kMaxFIRTaps = 128;
     // The largest rate a configuration's 32-bit rate fields hold (Hz).
     static constexpr double kMaxRateHz = 4294967295.0;
-    // The largest cutoff whose bandwidth field fits 32 bits (Hz; the field holds the cutoff).
-    static constexpr double kMaxCutoffHz = 4294967295.0;
+    // The largest cutoff whose bandwidth field fits 32 bits (Hz; the field holds the RF
+    // bandwidth, twice the cutoff).
+    static constexpr double kMaxCutoffHz = 2147483647.0;
 
     explicit CHAD936XChainDesign(CHAD936XDirection direction);
     CHAD936XChainDesign(const CHAD936XChainDesign&) = delete;

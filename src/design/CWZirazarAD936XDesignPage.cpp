@@ -234,7 +234,7 @@ double CWZirazarAD936XDesignPage::ConverterRate(const char* step) const {
 
 double CWZirazarAD936XDesignPage::Cutoff() const {
     return m_cutoff->ReadPositiveAtMost(CHAD936XChainDesign::kMaxCutoffHz,
-                                        "the configuration's bandwidth field");
+                                        "the configuration's bandwidth fields (twice the cutoff)");
 }
 
 void CWZirazarAD936XDesignPage::Clear(CWUIThread* window) {

@@ -228,8 +228,8 @@ TEST_F(DesignSheetTest, ValuesThatDoNotFitAreRefusedWhereTyped) {
          "\"(1) Input sample rate\" must hold a plain number; \"15.36M\" has a unit "
          "suffix.\nThe unit, Msps, is chosen with the button beside the field."},
         {1046, "1e30", 1062,
-         "\"Lowpass cutoff\" is 1e30 MHz, more than the configuration's bandwidth field hold: "
-         "at most 4294.967295 MHz."},
+         "\"Lowpass cutoff\" is 1e30 MHz, more than the configuration's bandwidth fields (twice "
+         "the cutoff) hold: at most 2147.483647 MHz."},
         {1039, "0.3", 1069,
          "Unable to suggest a digital configuration.\nThe input sample rate, 0.300000 Msps, is "
          "below the chip's minimum of 0.520833 Msps."},
