@@ -157,22 +157,23 @@ void CWZirazarAD936XAnalysisDlg::OnAnalyzeButton() {
         const std::string path = m_fileName->text().toStdString();
         if (path.empty())
             throw CHError("No input file selected. Please browse to select a file name.");
-        // A count that is not a number, or one the analysis does not take, is refused before
-        // anything changes.
+        // A count the analysis does not take is refused before anything changes; one that is
+        // not a number leaves the previous choice in force.
         std::optional<int> count;
         if (!m_autoNumFreqs->isChecked()) {
-            const std::string text = m_numFreqs->text().trimmed().toStdString();
-            count = CHNumberText::ParseInteger(text);
-            if (!count)
-                throw CHError("Number of frequencies \"" + text + "\" is not a whole number.");
-            CHAnalysisSettings::CheckNumFreqs(*count);
+            count = CHNumberText::ParseInteger(m_numFreqs->text().trimmed().toStdString());
+            if (count) CHAnalysisSettings::CheckNumFreqs(*count);
         }
         // The chip family follows the file's content, so a profile needs no separate choice.
         const int family = CHAnalysisRun::GuessChipFamily(path);
         UpdateDirectionEnabled();
         m_session->SetParam(SessionParamFileName, path);
-        m_session->SetParam(SessionParamAutoNumFreqs, !count.has_value());
-        if (count) m_session->SetParam(SessionParamNumFreqs, *count);
+        if (m_autoNumFreqs->isChecked()) {
+            m_session->SetParam(SessionParamAutoNumFreqs, true);
+        } else if (count) {
+            m_session->SetParam(SessionParamAutoNumFreqs, false);
+            m_session->SetParam(SessionParamNumFreqs, *count);
+        }
         m_session->SetParam(SessionParamFreqRange,
                             m_freqRange->currentIndex() == kBasebandIndex ? 2 : 1);
         if (family == CHAnalysisSettings::kAD937X)

@@ -268,7 +268,9 @@ void CWZirazarMainWndw::LayOutFirstStart() {
             m_workers.Thread(worker).GetQueue().PutMessage(
                 CWZirazarWorkers::WindowIds(worker).showKind, 1);
     });
-    OnMsgArrange();
+    // At once rather than on a timer: the workers take the show messages before the arrange's
+    // requests, and no timer is left to fire into a shutdown.
+    ArrangeWindows();
 }
 
 void CWZirazarMainWndw::PlaceFrame(const CHRect& outerRect) {

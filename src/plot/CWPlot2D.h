@@ -29,6 +29,9 @@ class CWPlot2D {
 public:
     static constexpr int kMaxDatasets = 8;
     static constexpr int kMaxMemories = 2;
+    // The top-right notation's baseline (and the legend's first row) stands this far above the
+    // plot area.
+    static constexpr int kNotationBaselineAboveTop = 4;
     // Longest polyline handed to the painter in one call.
     static constexpr int kMaxPolylinePoints = 16000;
 

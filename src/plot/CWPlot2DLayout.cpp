@@ -6,6 +6,8 @@
 #include "dsp/CHFArray.h"
 #include "plot/CHAxisScale.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -214,11 +216,16 @@ void CWPlot2D::ComputePlotRect() {
     if (bottomMargin == -1) bottomMargin = kDefaultBottomMargin;
     plotRect = {clientRect.left + leftMargin, clientRect.top + topMargin,
                 clientRect.right - rightMargin, clientRect.bottom - bottomMargin};
-    // Legend rows beyond the first push the plot area down.
-    int rows = 0;
+    if (!legendOn && !topRightNotationOn) return;
+    // Legend rows beyond the first push the plot area down, and the top row of text must not
+    // be cut off at the client area's top edge, whatever the font.
+    int rows = 1;
     for (const LegendPlace& place : LegendPlaces())
         rows = std::max(rows, place.row + 1);
-    if (rows > 1) plotRect.top += (rows - 1) * LegendRowHeight();
+    const int rowHeight = LegendRowHeight();
+    plotRect.top += (rows - 1) * rowHeight;
+    plotRect.top = std::max(plotRect.top, clientRect.top + QFontMetrics(normalFont).ascent() +
+                                              kNotationBaselineAboveTop + (rows - 1) * rowHeight);
 }
 
 void CWPlot2D::ComputeLayout() {

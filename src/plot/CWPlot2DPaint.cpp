@@ -36,7 +36,6 @@ constexpr int kXTitleGap = 20;
 constexpr int kYTickTextGap = 3;
 constexpr int kYTitleGap = 44;
 constexpr int kLegendSpacing = 5;
-constexpr int kNotationBaselineAboveTop = 4;
 constexpr int kNotationRowHeight = 12;
 constexpr int kNotationInset = 2;
 constexpr int kMaxXDecimals = 4;

@@ -111,10 +111,15 @@ TEST_F(AnalysisSessionTest, DialogShowsTheSessionSettingsAndTheChosenCountWhenSh
     ASSERT_TRUE(WaitForRun(kFtr128));
     EXPECT_EQ(SinceLastClear(windows.total, MsgPlotClear).back().numPoints, 501);
 
-    // A count that is not a number or that the analysis does not take (the command line's
-    // limit) is refused, naming it, before anything runs.
+    // A count that is not a number leaves the previous choice in force.
+    dialog.NumFreqsEdit()->setText("many");
+    Analyze(kFtrOther);
+    ASSERT_TRUE(WaitForRun(kFtrOther));
+    EXPECT_EQ(SinceLastClear(windows.total, MsgPlotClear).back().numPoints, 501);
+
+    // A count the analysis does not take (the command line's limit) is refused, naming it,
+    // before anything runs.
     const std::pair<const char*, const char*> refused[] = {
-        {"many", "Number of frequencies \"many\" is not a whole number."},
         {"20000000",
          "Number of frequencies 20000000 is out of range: an analysis takes 2 to 100000."},
         {"-5", "Number of frequencies -5 is out of range: an analysis takes 2 to 100000."}};

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -247,8 +249,14 @@ TEST_F(EndToEndTest, TheDataFileOfAConverterRangePairHasAFrequencyColumnPerTrace
     QTest::mouseClick(dialog->AnalyzeButton(), Qt::LeftButton);
     ASSERT_EVENTUALLY(ShowsTraces(WorkerTotal, true), 20000);
 
-    const QString path = home.filePath("total.txt");
-    prompts.answer = path;
+    // The window's save dialog (a real one) is accepted with its default name in the current
+    // folder.
+    const QString path = home.filePath("data.txt");
+    QTimer::singleShot(200, [] {
+        auto* save = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(save, nullptr);
+        QMetaObject::invokeMethod(save, "accept");
+    });
     View(WorkerTotal)->SendCommand(CWPlot2DToolWndw::CmdSaveFormattedData);
     ASSERT_EVENTUALLY(QFile::exists(path), 10000);
     QFile file(path);
@@ -278,6 +286,8 @@ TEST_F(FarOffScreenStartTest, TheMainWindowComesBackVisibleOnTheScreen) {
     EXPECT_TRUE(screen.contains(main->frameGeometry())) << main->frameGeometry().x();
     EXPECT_LE(main->frameGeometry().height(), screen.height());
     EXPECT_GE(main->width(), main->minimumWidth());
+    // The recall relay goes on through the workers; it must be through before the shutdown.
+    QTest::qWait(1000);
 }
 
 // Every control with visible text keeps it as its accessible name ('&' of mnemonics dropped),

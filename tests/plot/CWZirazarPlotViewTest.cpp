@@ -229,15 +229,18 @@ TEST_F(CWZirazarPlotViewTest, EveryToolButtonStaysVisibleInALowWindow) {
         view.SubWindow()->resize(320, height);
         QApplication::processEvents();
         QTest::qWait(50);
-        int shown = 0;
+        int buttons = 0, shown = 0;
         for (const QToolBar* toolBar : view.findChildren<QToolBar*>())
             for (QAction* action : toolBar->actions()) {
+                if (action->isSeparator()) continue;
+                ++buttons;
                 const QWidget* button = toolBar->widgetForAction(action);
-                if (action->isSeparator() || !button || !button->isVisible()) continue;
+                if (!button || !button->isVisible()) continue;
                 EXPECT_LE(button->geometry().bottom(), toolBar->height()) << height;
                 ++shown;
             }
-        EXPECT_EQ(shown, 10) << "window height " << height;
+        EXPECT_EQ(buttons, 9);
+        EXPECT_EQ(shown, buttons) << "window height " << height;
     }
     if (const char* folder = std::getenv("ZIRAZAR_SCREENSHOT_DIR"))
         view.SubWindow()->grab().save(QString(folder) + "/plot_view_low.png");

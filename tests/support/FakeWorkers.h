@@ -155,14 +155,6 @@ public:
         lastFilters = filters;
         return answer;
     }
-    // A worker window's file dialog: accepted with the answer, cancelled without one.
-    CWDialogResult AskFile(QWidget*, const CWDialogRequest& request) override {
-        CWDialogResult result;
-        result.requestId = request.requestId;
-        result.accepted = !answer.isEmpty();
-        result.fileName = answer.toStdString();
-        return result;
-    }
 
     std::vector<CHError> errors;
     std::vector<Message> messages;
