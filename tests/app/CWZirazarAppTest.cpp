@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -58,14 +59,13 @@ void SaveScreenshot(QWidget& widget, const char* name) {
     widget.grab().save(folder + "/" + name);
 }
 
-// The application started with short pauses, its user directory in a temporary folder with
-// empty startup settings (a first start would show and arrange the windows by itself).
+// The application started with short pauses, its user directory in a temporary folder: a
+// first start, which shows and arranges the five windows.
 class CWZirazarAppTest : public ::testing::Test, public GuiTestAppFirst {
 protected:
     CWZirazarAppTest() {
         setenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()).constData(), 1);
         QDir::setCurrent(home.path());
-        WriteStartupSettings(home.path());
     }
     ~CWZirazarAppTest() override {
         if (app && !app->HasEnded()) app->Shutdown();
@@ -142,8 +142,14 @@ TEST(CHWindowPlacement, AMoveKeepsACornerOfTheWindowInTheWorkArea) {
 
 TEST_F(CWZirazarAppTest, StartsShowsTheMainWindowFirstAndShutsDownJoiningEveryWorker) {
     EXPECT_EQ(main->windowTitle(), "Zirazar");
-    EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(100, 10));
-    EXPECT_EQ(main->frameGeometry().size(), QSize(700, 600));
+    // Shown at 100, 10 with 700 x 600 before the workers; a first start then sizes it for the
+    // screen.
+    const QRect screen = main->screen()->availableGeometry();
+    const CHRect first =
+        CHScreenFit::FirstStart(CHRect{screen.left(), screen.top(), screen.left() + screen.width(),
+                                       screen.top() + screen.height()});
+    EXPECT_EQ(main->frameGeometry(),
+              QRect(first.left, first.top, first.right - first.left, first.bottom - first.top));
     QAction* exit = main->Action(CWZirazarMainWndw::CmdExit);
     ASSERT_NE(exit, nullptr);
     exit->trigger();
@@ -163,10 +169,9 @@ TEST_F(CWZirazarAppTest, ActiveWindowsApplyShowsTheChosenAndArrangesThem) {
     main->Action(CWZirazarMainWndw::CmdActiveWindows)->trigger();
     CWZirazarActivePlotsDlg* dialog = main->ActiveWindowsDialog();
     ASSERT_EVENTUALLY(dialog->isVisible(), 5000);
-    EXPECT_FALSE(dialog->Box(CWZirazarActivePlotsDlg::IdConfig)->isChecked());
-    dialog->Box(CWZirazarActivePlotsDlg::IdAnalog)->setChecked(true);
-    dialog->Box(CWZirazarActivePlotsDlg::IdDigital)->setChecked(true);
-    dialog->Box(CWZirazarActivePlotsDlg::IdConfig)->setChecked(true);
+    EXPECT_TRUE(dialog->Box(CWZirazarActivePlotsDlg::IdConfig)->isChecked()); // a first start
+    dialog->Box(CWZirazarActivePlotsDlg::IdTotal)->setChecked(false);
+    dialog->Box(CWZirazarActivePlotsDlg::IdFIR)->setChecked(false);
     dialog->OnApplyButton();
     EXPECT_FALSE(dialog->isVisible());
     bool visible = false;
@@ -195,6 +200,7 @@ TEST_F(CWZirazarAppTest, SettingsSavedThenRecalledRestoreTheLayout) {
     Thread(WorkerConfig).SetParamNoWait(6, CHRect{30, 40, 330, 340});
     ASSERT_EVENTUALLY((Sub(WorkerConfig)->geometry()) == (QRect(30, 40, 300, 300)), 5000);
     const QString file = home.filePath("layout");
+    const QPoint savedTopLeft = main->frameGeometry().topLeft();
     AnswerFileDialog(file, 0);
     main->Action(CWZirazarMainWndw::CmdSaveSettings)->trigger();
     // The relay has reached the configuration window when its keys are in the file.
@@ -216,10 +222,12 @@ TEST_F(CWZirazarAppTest, SettingsSavedThenRecalledRestoreTheLayout) {
     main->Action(CWZirazarMainWndw::CmdRecallSettings)->trigger();
     ASSERT_EVENTUALLY(Sub(WorkerConfig)->isVisible(), 5000);
     ASSERT_EVENTUALLY((Sub(WorkerConfig)->geometry()) == (QRect(30, 40, 300, 300)), 5000);
-    EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(100, 10));
+    EXPECT_EQ(main->frameGeometry().topLeft(), savedTopLeft);
 }
 
 TEST_F(CWZirazarAppTest, AGarbageSettingsFileChangesNothingAndTheRelayEnds) {
+    const QPoint topLeft = main->frameGeometry().topLeft();
+    Thread(WorkerConfig).SetParam(kConfigVisible, false); // shown by the first start
     const std::string file = home.filePath("garbage.config").toStdString();
     std::ofstream(file) << "Settings File v1\nConfig:Visible = \nConfig:Font size = x\n\x01\x02";
     AnswerFileDialog(QString::fromStdString(file), 0);
@@ -232,7 +240,7 @@ TEST_F(CWZirazarAppTest, AGarbageSettingsFileChangesNothingAndTheRelayEnds) {
             return !visible;
         }(),
         5000);
-    EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(100, 10));
+    EXPECT_EQ(main->frameGeometry().topLeft(), topLeft);
 }
 
 TEST_F(CWZirazarAppTest, SaveWindowToFileAppendsTheFilterExtensionOrWritesNothing) {
