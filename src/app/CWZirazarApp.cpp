@@ -1,7 +1,5 @@
 #include "app/CWZirazarApp.h"
 
-#include "app/CWErrorDlg.h"
-#include "app/CWUserPrompts.h"
 #include "app/CWZirazarMainWndw.h"
 #include "app/CWZirazarWorkers.h"
 #include "core/CHAppType.h"
@@ -10,6 +8,8 @@
 #include "core/CWAppSettings.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
+#include "widgets/CWErrorDlg.h"
+#include "widgets/CWUserPrompts.h"
 
 #include <QCoreApplication>
 #include <QTimer>

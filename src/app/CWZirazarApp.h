@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plot/CWWindowHub.h"
+#include "bridge/CWWindowHub.h"
 
 #include <functional>
 #include <memory>

@@ -1,16 +1,12 @@
 #include "app/CWZirazarMainWndw.h"
 
 #include "analysis/CWZirazarAD936XAnalysisDlg.h"
-#include "app/CHWindowGrid.h"
-#include "app/CWAccessibleNames.h"
-#include "app/CWErrorDlg.h"
-#include "app/CWFileDialogs.h"
-#include "app/CWUserPrompts.h"
-#include "app/CWWorkerView.h"
 #include "app/CWZirazarAboutDlg.h"
 #include "app/CWZirazarActivePlotsDlg.h"
 #include "app/CWZirazarWorkers.h"
+#include "bridge/CWImageSaveRules.h"
 #include "core/CHAppSettings.h"
+#include "core/CHWindowGrid.h"
 #include "core/CWAppSettings.h"
 #include "core/CWMainWindowLink.h"
 #include "core/CWUIThread.h"
@@ -18,8 +14,12 @@
 #include "design/CWZirazarAD936XDesignSheet.h"
 #include "dsp/dialogs/CWZirazarFIRDlg.h"
 #include "dsp/dialogs/CWZirazarStdFIRDlg.h"
-#include "plot/CWImageSaveRules.h"
 #include "plot/CWSvgPicture.h"
+#include "views/CWWorkerView.h"
+#include "widgets/CWAccessibleNames.h"
+#include "widgets/CWErrorDlg.h"
+#include "widgets/CWFileDialogs.h"
+#include "widgets/CWUserPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>

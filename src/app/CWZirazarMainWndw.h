@@ -1,8 +1,8 @@
 #pragma once
 
+#include "bridge/CWWindowHub.h"
 #include "core/CHError.h"
 #include "core/CHRect.h"
-#include "plot/CWWindowHub.h"
 
 #include <QMainWindow>
 

@@ -1,10 +1,10 @@
 #include "app/CWZirazarWorkers.h"
 
 #include "analysis/CWZirazarAnalysisSessionThread.h"
-#include "app/CWWorkerView.h"
 #include "config_window/CWZirazarConfigWndwThread.h"
-#include "plot/CWZirazarPlotThread.h"
-#include "plot/CWZirazarPlotView.h"
+#include "plot/threads/CWZirazarPlotThread.h"
+#include "plot/threads/CWZirazarPlotView.h"
+#include "views/CWWorkerView.h"
 
 namespace {
 

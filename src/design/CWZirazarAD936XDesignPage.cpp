@@ -1,12 +1,12 @@
 #include "design/CWZirazarAD936XDesignPage.h"
 
-#include "app/CWUserPrompts.h"
 #include "core/CHNumberText.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
 #include "design/CHAD936XFieldText.h"
 #include "design/CWFieldInput.h"
 #include "plot/CWZirazarPlotWndw.h"
+#include "widgets/CWUserPrompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,18 +1,18 @@
 #include "app/CWZirazarApp.h"
 #include "GuiTestApp.h"
-#include "app/CHWindowGrid.h"
-#include "app/CWErrorDlg.h"
-#include "app/CWFrameCanvas.h"
-#include "app/CWWorkerView.h"
 #include "app/CWZirazarActivePlotsDlg.h"
 #include "app/CWZirazarMainWndw.h"
 #include "app/CWZirazarWorkers.h"
 #include "core/CHAppSettings.h"
+#include "core/CHWindowGrid.h"
 #include "core/CWAppSettings.h"
 #include "core/CWUIThread.h"
 #include "models/ad936x/CHAD936XBBConfig.h"
 #include "models/ad937x/CHAD937XBBConfig.h"
 #include "support/Eventually.h"
+#include "views/CWFrameCanvas.h"
+#include "views/CWWorkerView.h"
+#include "widgets/CWErrorDlg.h"
 
 #include <gtest/gtest.h>
 

@@ -2,19 +2,19 @@
 // tools opened from the menu, their buttons pressed, and what the windows then show.
 #include "GuiTestApp.h"
 #include "analysis/CWZirazarAD936XAnalysisDlg.h"
-#include "app/CHWindowGrid.h"
-#include "app/CWFrameCanvas.h"
-#include "app/CWWorkerView.h"
 #include "app/CWZirazarActivePlotsDlg.h"
 #include "app/CWZirazarApp.h"
 #include "app/CWZirazarMainWndw.h"
 #include "app/CWZirazarWorkers.h"
+#include "core/CHWindowGrid.h"
 #include "design/CWZirazarAD936XDesignPage.h"
 #include "design/CWZirazarAD936XDesignSheet.h"
 #include "design/CWZirazarAD936XSavePage.h"
 #include "dsp/dialogs/CWZirazarFIRDlg.h"
 #include "dsp/dialogs/CWZirazarStdFIRDlg.h"
 #include "support/FakeWorkers.h"
+#include "views/CWFrameCanvas.h"
+#include "views/CWWorkerView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plot/CWWindowHub.h"
+#include "bridge/CWWindowHub.h"
 
 #include "core/CHError.h"
 #include "core/CWUIThread.h"

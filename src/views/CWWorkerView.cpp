@@ -1,10 +1,10 @@
-#include "app/CWWorkerView.h"
+#include "views/CWWorkerView.h"
 
-#include "app/CWFrameCanvas.h"
-#include "app/CWUserPrompts.h"
 #include "core/CHError.h"
+#include "core/CHWindowPlacement.h"
 #include "core/CWUIThread.h"
-#include "plot/CHWindowPlacement.h"
+#include "views/CWFrameCanvas.h"
+#include "widgets/CWUserPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>

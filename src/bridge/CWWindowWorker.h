@@ -1,11 +1,11 @@
 #pragma once
 
+#include "bridge/CWViewInput.h"
+#include "bridge/CWWindowState.h"
+#include "bridge/CWWorkerRequests.h"
 #include "core/CHRect.h"
 #include "core/CWUIThread.h"
 #include "plot/CWOffScreenDC.h"
-#include "plot/CWViewInput.h"
-#include "plot/CWWindowState.h"
-#include "plot/CWWorkerRequests.h"
 
 #include <QSize>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plot/CWWindowWorker.h"
+#include "bridge/CWWindowWorker.h"
 #include "plot/CWZirazarPlotWndw.h"
 
 #include <map>

@@ -1,9 +1,9 @@
-#include "plot/CWZirazarPlotThread.h"
+#include "plot/threads/CWZirazarPlotThread.h"
 
+#include "bridge/CWImageSaveRules.h"
 #include "core/CHError.h"
 #include "core/CWGetSetData.h"
 #include "plot/CHAxesLimits.h"
-#include "plot/CWImageSaveRules.h"
 
 #include <QPainter>
 #include <QPicture>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/CWUserPrompts.h"
-#include "plot/CWViewInput.h"
-#include "plot/CWWindowHub.h"
-#include "plot/CWWindowState.h"
+#include "bridge/CWViewInput.h"
+#include "bridge/CWWindowHub.h"
+#include "bridge/CWWindowState.h"
+#include "widgets/CWUserPrompts.h"
 
 #include <QWidget>
 

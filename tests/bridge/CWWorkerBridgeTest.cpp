@@ -1,9 +1,9 @@
-#include "GuiTestApp.h"
-#include "app/CWFrameCanvas.h"
-#include "app/CWWorkerView.h"
-#include "plot/CWWindowHub.h"
-#include "plot/CWWindowWorker.h"
+#include "app/GuiTestApp.h"
+#include "bridge/CWWindowHub.h"
+#include "bridge/CWWindowWorker.h"
 #include "support/Eventually.h"
+#include "views/CWFrameCanvas.h"
+#include "views/CWWorkerView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "plot/CWWindowWorker.h"
+#include "bridge/CWWindowWorker.h"
 
+#include "bridge/CWWindowHub.h"
 #include "core/CHError.h"
-#include "plot/CHWindowPlacement.h"
-#include "plot/CWWindowHub.h"
+#include "core/CHWindowPlacement.h"
 
 #include <algorithm>
 #include <utility>

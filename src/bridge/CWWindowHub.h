@@ -1,8 +1,8 @@
 #pragma once
 
+#include "bridge/CWWindowState.h"
+#include "bridge/CWWorkerRequests.h"
 #include "core/CWMainWindowLink.h"
-#include "plot/CWWindowState.h"
-#include "plot/CWWorkerRequests.h"
 
 #include <QObject>
 
