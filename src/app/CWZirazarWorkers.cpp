@@ -29,6 +29,10 @@ CWZirazarWorkers::CWZirazarWorkers(CWWindowHub& hub) : m_hub(hub) {
 }
 
 CWZirazarWorkers::~CWZirazarWorkers() {
+    // Every loop ends before any worker object goes: the session sends to the windows, and no
+    // worker may be destroyed while its loop runs.
+    for (auto& thread : m_threads)
+        thread->Stop();
     for (auto& thread : m_threads)
         thread.reset();
 }
