@@ -5,7 +5,6 @@
 #include "core/CWGetSetData.h"
 #include "plot/CHAxesLimits.h"
 
-#include <QPainter>
 #include <QPicture>
 
 namespace {
@@ -76,9 +75,9 @@ void CWZirazarPlotThread::OnCreateWindow() {
     UpdateMenuAndButtons();
 }
 
-void CWZirazarPlotThread::DrawClient(QImage& image) {
-    QPainter painter(&image);
-    painter.drawImage(0, 0, m_window->GetImage());
+QImage CWZirazarPlotThread::RenderClient() {
+    // The window has drawn its picture already; the frame shares it.
+    return m_window->GetImage();
 }
 
 void CWZirazarPlotThread::OnClientResized() {
