@@ -142,8 +142,8 @@ TEST_F(AnalysisSessionTest, AnalyzePressedTwiceGivesTheResultsOfTheSecondFile) {
     Analyze(kFtrOther);
     Analyze(kFtr128);
     ASSERT_TRUE(WaitForRun(kFtr128));
-    // Let any leftover step run out.
-    QTest::qWait(100);
+    // The second start dropped the first run's pending steps, and a run sends the configuration
+    // last: nothing of the first file can follow.
     const std::vector<FakeEvent> config =
         SinceLastClear(windows.config, CWZirazarConfigWndwThread::MsgClear);
     ASSERT_EQ(config.size(), 3u);
@@ -189,7 +189,10 @@ TEST_F(AnalysisSessionTest, EmptyFileNameIsReportedAndStartsNothing) {
     EXPECT_EQ(prompts.errors[0].GetMessage(),
               "No input file selected. Please browse to select a file name.");
     EXPECT_EQ(prompts.errors[0].GetCallStack(), "CWZirazarAD936XAnalysisDlg::OnAnalyzeButton\n");
-    QTest::qWait(50);
+    // A request answered now was queued after anything the button could have posted.
+    std::string fileName;
+    thread.GetParam(SessionParamFileName, fileName);
+    EXPECT_FALSE(thread.GetQueue().IsMessageInQueue(MsgSessionContinue, false));
     EXPECT_TRUE(windows.analog.Events().empty());
 }
 
