@@ -26,6 +26,12 @@ public:
         ParamPlace = 6,        // no-wait rectangle: the window's outer rectangle
         ParamMainClient = 7,   // no-wait rectangle: the main window's work area
     };
+    // Private queue messages of its thread.
+    enum Message : int {
+        MsgShow = 33,   // datum 1 shows, anything else hides
+        MsgClear = 34,  // reset both configurations and redraw
+        MsgRedraw = 35, // redraw
+    };
     enum Command : int {
         CmdCopyImage = 37101,
         CmdSaveImage = 37102,
