@@ -543,6 +543,9 @@ TEST(CWUIThreadDeathTest, AWorkerDestroyedWithoutStopIsCaught) {
             RecordingMainWindow mainWindow;
             ForgetfulWorker worker(mainWindow);
             worker.Start();
+            // Answered (with an error) once the loop runs and waits for its next message.
+            bool unused = false;
+            EXPECT_THROW(worker.GetParam(1, unused), CHError);
         },
         "destroyed while its thread runs");
 }
