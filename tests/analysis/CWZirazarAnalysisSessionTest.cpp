@@ -142,14 +142,16 @@ TEST_F(AnalysisSessionTest, AnalyzePressedTwiceGivesTheResultsOfTheSecondFile) {
     Analyze(kFtrOther);
     Analyze(kFtr128);
     ASSERT_TRUE(WaitForRun(kFtr128));
-    // The second start dropped the first run's pending steps, and a run sends the configuration
-    // last: nothing of the first file can follow.
-    const std::vector<FakeEvent> config =
-        SinceLastClear(windows.config, CWZirazarConfigWndwThread::MsgClear);
-    ASSERT_EQ(config.size(), 3u);
+    // A step of the first press may still start the run once more; whenever the windows are
+    // complete again they hold the second file's results.
+    std::vector<FakeEvent> config;
+    ASSERT_TRUE(WaitUntil([&] {
+        config = SinceLastClear(windows.config, CWZirazarConfigWndwThread::MsgClear);
+        for (FakeWorker* window : {&windows.analog, &windows.digital, &windows.total})
+            if (SinceLastClear(*window, MsgPlotClear).size() != 3u) return false;
+        return config.size() == 3u;
+    }));
     EXPECT_EQ(config[1].text, kFtr128);
-    for (FakeWorker* window : {&windows.analog, &windows.digital, &windows.total})
-        EXPECT_EQ(SinceLastClear(*window, MsgPlotClear).size(), 3u);
     EXPECT_TRUE(windows.link.Errors().empty());
 }
 

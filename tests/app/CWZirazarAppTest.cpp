@@ -297,17 +297,17 @@ TEST_F(CWZirazarAppTest, ASecondRelayWhileOneRunsIsRefused) {
     };
     const struct {
         const char* name;
-        void (CWZirazarMainWndw::*command)();
+        std::function<void()> command;
     } cases[] = {
-        {"Save Startup Settings", &CWZirazarMainWndw::DoMenuFileSaveStartupSettings},
-        {"Recall StartupSettings...", &CWZirazarMainWndw::DoMenuFileRecallStartupSettings},
+        {"Save Startup Settings", [this] { main->DoMenuFileSaveStartupSettings(); }},
+        {"Recall StartupSettings...", [this] { main->DoMenuFileRecallStartupSettings(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        (main->*c.command)();
+        c.command();
         EXPECT_EQ(app->Phase(), CWZirazarAppPhase::RelayingSettings);
         EXPECT_FALSE(main->Action(CWZirazarMainWndw::CmdSaveStartupSettings)->isEnabled());
-        (main->*c.command)();
+        c.command();
         ASSERT_EVENTUALLY(RelayEnded(), 5000);
         EXPECT_TRUE(main->Action(CWZirazarMainWndw::CmdSaveStartupSettings)->isEnabled());
         const std::string text = fileText();
