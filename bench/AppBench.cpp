@@ -1,14 +1,14 @@
 // Figures of the desktop application, run headless (offscreen platform): the worker/view
 // bridge under a window drag, a configuration reaching the screen, start-up and memory.
-#include "app/CWFrameCanvas.h"
-#include "app/CWWorkerView.h"
 #include "app/CWZirazarApp.h"
 #include "app/CWZirazarMainWndw.h"
 #include "app/CWZirazarWorkers.h"
+#include "bridge/CWWindowHub.h"
+#include "bridge/CWWindowWorker.h"
 #include "core/CWUIThread.h"
 #include "models/ad936x/CHAD936XBBConfig.h"
-#include "plot/CWWindowHub.h"
-#include "plot/CWWindowWorker.h"
+#include "views/CWFrameCanvas.h"
+#include "views/CWWorkerView.h"
 
 #include <benchmark/benchmark.h>
 

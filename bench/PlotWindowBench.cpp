@@ -1,12 +1,12 @@
 // The response windows as a user sees them: a worker thread draws, the view on the main thread
 // paints the published frame. Each figure runs from the main thread's action to the paint that
 // shows its result. Run with QT_QPA_PLATFORM=offscreen on a machine without a display.
-#include "app/CWFrameCanvas.h"
+#include "bridge/CWWindowHub.h"
 #include "dsp/CHCArrayFD.h"
 #include "plot/CWPlotCFDWndw.h"
-#include "plot/CWWindowHub.h"
-#include "plot/CWZirazarPlotThread.h"
-#include "plot/CWZirazarPlotView.h"
+#include "plot/threads/CWZirazarPlotThread.h"
+#include "plot/threads/CWZirazarPlotView.h"
+#include "views/CWFrameCanvas.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,11 @@
 #include "analysis/CHAnalysisRun.h"
 #include "analysis/CWZirazarAnalysisSession.h"
 #include "analysis/CWZirazarAnalysisSessionThread.h"
-#include "app/CWAccessibleNames.h"
-#include "app/CWUserPrompts.h"
 #include "core/CHError.h"
 #include "core/CHNumberText.h"
 #include "core/CWUIThread.h"
+#include "widgets/CWAccessibleNames.h"
+#include "widgets/CWUserPrompts.h"
 
 #include <QApplication>
 #include <QCheckBox>

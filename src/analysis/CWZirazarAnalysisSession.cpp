@@ -1,14 +1,13 @@
 #include "analysis/CWZirazarAnalysisSession.h"
 
 #include "config_window/CWZirazarConfigWndw.h"
-#include "config_window/CWZirazarConfigWndwThread.h"
 #include "core/CHAppSettings.h"
 #include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "core/CWGetSetData.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
-#include "plot/CWZirazarPlotWndw.h"
+#include "plot/CWZirazarPlotIds.h"
 
 namespace {
 
@@ -182,8 +181,7 @@ void CWZirazarAnalysisSession::Step() {
 void CWZirazarAnalysisSession::Prepare() {
     for (CWUIThread* window : {m_targets.analog, m_targets.digital, m_targets.total})
         if (window) window->GetQueue().PutMessage(MsgPlotClear);
-    if (m_targets.config)
-        m_targets.config->GetQueue().PutMessage(CWZirazarConfigWndwThread::MsgClear);
+    if (m_targets.config) m_targets.config->GetQueue().PutMessage(CWZirazarConfigWndw::MsgClear);
     if (m_chipFamily != CHAnalysisSettings::kAD936X && m_chipFamily != CHAnalysisSettings::kAD937X)
         throw CHError("Unknown chip family.");
     SetStatus(StatusRead);

@@ -1,21 +1,23 @@
 #pragma once
 
-#include "plot/CWWindowHub.h"
+#include "app/CWZirazarAppControl.h"
+#include "bridge/CWWindowHub.h"
 
-#include <functional>
+#include <QPointer>
+#include <QTimer>
+
 #include <memory>
-#include <vector>
 
 class CWUserPrompts;
 class CWZirazarMainWndw;
 class CWZirazarWorkers;
-class QTimer;
 
 // The application: prepares the process-wide services, shows the main window, starts the six
-// workers one after another and, when the main window asks, quits them in order and closes.
-// Every pause is a timer, so the main window keeps painting and answering meanwhile. Needs a
-// QApplication; destroying it joins every worker thread.
-class CWZirazarApp {
+// workers one after another and, when asked, quits them in order and closes. It owns the
+// application's state (CWZirazarAppPhase); every pause of start-up and shutdown is a step of its
+// one timer, so the main window keeps painting and answering meanwhile. Needs a QApplication;
+// destroying it joins every worker thread.
+class CWZirazarApp : public CWZirazarAppControl {
 public:
     // The pauses of start-up and shutdown, in milliseconds.
     struct Pauses {
@@ -28,30 +30,41 @@ public:
     explicit CWZirazarApp(Pauses pauses);
     // prompts: the message boxes and file dialogs of the tools (tests answer them themselves).
     CWZirazarApp(Pauses pauses, CWUserPrompts& prompts);
-    ~CWZirazarApp();
+    ~CWZirazarApp() override;
     CWZirazarApp(const CWZirazarApp&) = delete;
     CWZirazarApp& operator=(const CWZirazarApp&) = delete;
 
     // Services, main window, then the workers' timed start. False (after showing the error) when
     // the services cannot be set up.
     bool InitInstance();
-    // Quits the workers in order, destroys the main window and ends the event loop; runs once.
-    void Shutdown();
 
-    CWZirazarMainWndw* MainWindow() const { return m_mainWindow; }
+    CWZirazarMainWndw* MainWindow() const;
     CWZirazarWorkers& Workers() { return *m_workers; }
-    // True once the shutdown has destroyed the main window.
-    bool HasEnded() const { return m_ended; }
+    // True once the shutdown has closed the main window.
+    bool HasEnded() const { return m_phase == CWZirazarAppPhase::Ended; }
+
+    // CWZirazarAppControl
+    CWZirazarAppPhase Phase() const override { return m_phase; }
+    void OnWorkersReady() override;
+    bool BeginRelay() override;
+    void EndRelay() override;
+    void Shutdown() override;
 
 private:
-    // Runs the steps one after another, each followed by its pause.
-    void RunSteps(std::vector<std::pair<std::function<void()>, int>> steps);
+    void EnterPhase(CWZirazarAppPhase phase);
+    // One step of start-up or shutdown, run by the timer.
+    void Step();
+    void StartNextWorker();
+    void QuitNextWorker();
+    // Closes the modal dialogs, then (once none is left) the main window, and ends the loop.
+    void Close();
 
     Pauses m_pauses;
     CWUserPrompts& m_prompts;
     CWWindowHub m_hub; // first created, last destroyed: every worker posts to it
     std::unique_ptr<CWZirazarWorkers> m_workers;
-    CWZirazarMainWndw* m_mainWindow = nullptr;
-    bool m_shuttingDown = false;
-    bool m_ended = false;
+    QPointer<CWZirazarMainWndw> m_mainWindow;
+    CWZirazarAppPhase m_phase = CWZirazarAppPhase::Starting;
+    QTimer m_timer;       // the steps of start-up and shutdown, one at a time
+    int m_nextWorker = 0; // the next worker to start or to quit
 };

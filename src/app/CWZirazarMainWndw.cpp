@@ -1,17 +1,13 @@
 #include "app/CWZirazarMainWndw.h"
 
 #include "analysis/CWZirazarAD936XAnalysisDlg.h"
-#include "app/CHScreenFit.h"
-#include "app/CHWindowGrid.h"
-#include "app/CWAccessibleNames.h"
-#include "app/CWErrorDlg.h"
-#include "app/CWFileDialogs.h"
-#include "app/CWUserPrompts.h"
-#include "app/CWWorkerView.h"
 #include "app/CWZirazarAboutDlg.h"
 #include "app/CWZirazarActivePlotsDlg.h"
 #include "app/CWZirazarWorkers.h"
+#include "bridge/CWImageSaveRules.h"
 #include "core/CHAppSettings.h"
+#include "core/CHScreenFit.h"
+#include "core/CHWindowGrid.h"
 #include "core/CWAppSettings.h"
 #include "core/CWMainWindowLink.h"
 #include "core/CWUIThread.h"
@@ -19,12 +15,17 @@
 #include "design/CWZirazarAD936XDesignSheet.h"
 #include "dsp/dialogs/CWZirazarFIRDlg.h"
 #include "dsp/dialogs/CWZirazarStdFIRDlg.h"
-#include "plot/CWImageSaveRules.h"
 #include "plot/CWSvgPicture.h"
+#include "views/CWWorkerView.h"
+#include "widgets/CWAccessibleNames.h"
+#include "widgets/CWErrorDlg.h"
+#include "widgets/CWFileDialogs.h"
+#include "widgets/CWUserPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFile>
 #include <QIcon>
 #include <QMdiArea>
@@ -69,8 +70,8 @@ CWDialogRequest SettingsFileRequest(CWDialogRequest::Kind kind, const char* capt
 } // namespace
 
 CWZirazarMainWndw::CWZirazarMainWndw(CWWindowHub& hub, CWZirazarWorkers& workers,
-                                     CWUserPrompts& prompts)
-    : m_hub(hub), m_workers(workers) {
+                                     CWUserPrompts& prompts, CWZirazarAppControl& control)
+    : m_hub(hub), m_workers(workers), m_control(control) {
     setWindowTitle("Zirazar");
     setWindowIcon(QIcon(":/zirazar/zirazar.svg"));
     m_area = new QMdiArea(this);
@@ -86,6 +87,7 @@ CWZirazarMainWndw::CWZirazarMainWndw(CWWindowHub& hub, CWZirazarWorkers& workers
     setMinimumSize(CHScreenFit::kMinWidth, CHScreenFit::kMinHeight);
     m_hub.SetMainWindow(this);
     CWAccessibleNames::NameByText(*this);
+    OnPhaseChanged(m_control.Phase());
 }
 
 CWZirazarMainWndw::~CWZirazarMainWndw() {
@@ -113,16 +115,15 @@ void CWZirazarMainWndw::CreateMenu(CWUserPrompts& prompts) {
     AddCommand(file, "Recall StartupSettings...", CmdRecallStartupSettings,
                [this] { DoMenuFileRecallStartupSettings(); });
     file->addSeparator();
-    AddCommand(file, "Exit", CmdExit, [this] {
-        if (m_shutdown) m_shutdown();
-    });
+    AddCommand(file, "Exit", CmdExit, [this] { m_control.Shutdown(); });
 
     // The tools are made once, hidden, and keep their state until the program ends.
     const CWResponseTargets targets{&m_workers.Thread(WorkerAnalog),
                                     &m_workers.Thread(WorkerDigital),
                                     &m_workers.Thread(WorkerTotal), &m_workers.Thread(WorkerFIR),
                                     &m_workers.Thread(WorkerConfig)};
-    const auto showTool = [](QDialog* tool) {
+    const auto showTool = [this](QDialog* tool) {
+        m_tools.push_back(tool);
         return [tool] {
             tool->show();
             tool->raise();
@@ -197,12 +198,42 @@ void CWZirazarMainWndw::Run(const char* name, const std::function<void()>& body)
     }
 }
 
+void CWZirazarMainWndw::OnPhaseChanged(CWZirazarAppPhase phase) {
+    // Before the workers exist, during a relay and once the shutdown has begun, the commands and
+    // tools that reach the workers would fail or overlap: only "Exit" and the about box stay.
+    const bool ready = phase == CWZirazarAppPhase::Ready;
+    for (QAction* action : findChildren<QAction*>()) {
+        const int id = action->data().toInt();
+        if (action->objectName().startsWith("command") && id != CmdExit && id != CmdAbout)
+            action->setEnabled(ready);
+    }
+    for (QWidget* tool : m_tools)
+        tool->setEnabled(ready);
+    m_activeDialog->setEnabled(ready);
+}
+
+void CWZirazarMainWndw::CloseDialogs() {
+    m_dialogsClosed = true;
+    for (const CHError& error : m_pendingErrors)
+        CWWindowHub::PrintError(error);
+    m_pendingErrors.clear();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible() && dialog->windowModality() != Qt::NonModal)
+            dialog->reject();
+    }
+}
+
 void CWZirazarMainWndw::ShowError(const CHError& error) {
+    if (m_dialogsClosed) {
+        CWWindowHub::PrintError(error);
+        return;
+    }
     m_pendingErrors.push_back(error);
     // An error that arrives while a dialog is open is shown after it, by the loop below.
     if (m_showingError) return;
     m_showingError = true;
-    while (!m_pendingErrors.empty()) {
+    while (!m_pendingErrors.empty() && !m_dialogsClosed) {
         const CHError next = m_pendingErrors.front();
         m_pendingErrors.pop_front();
         CWErrorDlg dialog(next, this);
@@ -242,6 +273,7 @@ void CWZirazarMainWndw::OnThreadReady(int worker) {
         if (!ready) return;
     m_windowsReady = true;
     ForwardClientArea();
+    m_control.OnWorkersReady();
     if (StartupSettingsExist())
         DoMenuFileRecallStartupSettings();
     else
@@ -283,15 +315,22 @@ void CWZirazarMainWndw::PlaceFrame(const CHRect& outerRect) {
 }
 
 void CWZirazarMainWndw::RelayStep(int doneWorker, bool save) {
+    // A relay stopped by the shutdown goes no further.
+    if (m_control.Phase() != CWZirazarAppPhase::RelayingSettings) return;
     // After the configuration window, or from a thread nobody knows, the relay ends.
-    if (doneWorker < 0 || doneWorker + 1 >= kWorkerCount) return;
-    Run(save ? "CWZirazarMainWndw::OnMsgSaveStepDone" : "CWZirazarMainWndw::OnMsgRecallStepDone",
-        [&] {
-            m_workers.Thread(doneWorker + 1)
-                .GetQueue()
-                .PutMessage(save ? MsgSaveSettings : MsgRecallSettings,
-                            &CWAppSettings::GetAppSettings());
-        });
+    if (doneWorker < 0 || doneWorker + 1 >= kWorkerCount) {
+        m_control.EndRelay();
+        return;
+    }
+    RunRelayStart(save ? "CWZirazarMainWndw::OnMsgSaveStepDone"
+                       : "CWZirazarMainWndw::OnMsgRecallStepDone",
+                  [&] {
+                      m_workers.Thread(doneWorker + 1)
+                          .GetQueue()
+                          .PutMessage(save ? MsgSaveSettings : MsgRecallSettings,
+                                      &CWAppSettings::GetAppSettings());
+                      return true;
+                  });
 }
 
 // ----- work area -----
@@ -386,62 +425,82 @@ void CWZirazarMainWndw::ShowAbout() {
 
 // ----- settings -----
 
+void CWZirazarMainWndw::RunRelayStart(const char* name, const std::function<bool()>& body) {
+    bool handedOn = false;
+    Run(name, [&] { handedOn = body(); });
+    if (!handedOn) m_control.EndRelay();
+}
+
+// Each command begins the relay before it touches the settings object, which the workers of a
+// running relay are using: a second relay is refused until the first has ended.
 void CWZirazarMainWndw::DoSaveSettingsDialog() {
-    Run("CWZirazarMainWndw::DoSaveSettingsDialog", [&] {
+    if (!m_control.BeginRelay()) return;
+    RunRelayStart("CWZirazarMainWndw::DoSaveSettingsDialog", [&] {
         const CWDialogResult result = CWFileDialogs::Run(
             this, SettingsFileRequest(CWDialogRequest::SaveFile, "Save Settings"));
-        if (!result.accepted) return;
+        if (!result.accepted) return false;
         CWAppSettings::SetFileName(WithConfigExtension(result.fileName));
         CWAppSettings::ResetContents();
         QTimer::singleShot(0, this, [this] { OnMsgBeginSaveSettings(); });
+        return true;
     });
 }
 
 void CWZirazarMainWndw::DoRecallSettingsDialog() {
-    Run("CWZirazarMainWndw::DoRecallSettingsDialog", [&] {
+    if (!m_control.BeginRelay()) return;
+    RunRelayStart("CWZirazarMainWndw::DoRecallSettingsDialog", [&] {
         const CWDialogResult result = CWFileDialogs::Run(
             this, SettingsFileRequest(CWDialogRequest::OpenFile, "Recall Settings"));
-        if (!result.accepted) return;
+        if (!result.accepted) return false;
         CWAppSettings::SetFileName(result.fileName);
         QTimer::singleShot(0, this, [this] { OnMsgBeginRecallSettings(); });
+        return true;
     });
 }
 
 void CWZirazarMainWndw::DoMenuFileSaveStartupSettings() {
-    Run("CWZirazarMainWndw::DoMenuFileSaveStartupSettings", [&] {
+    if (!m_control.BeginRelay()) return;
+    RunRelayStart("CWZirazarMainWndw::DoMenuFileSaveStartupSettings", [&] {
         CWAppSettings::SetFileNameToStartupSettings();
         CWAppSettings::ResetContents();
+        return true;
     });
     OnMsgBeginSaveSettings();
 }
 
 void CWZirazarMainWndw::DoMenuFileRecallStartupSettings() {
-    Run("CWZirazarMainWndw::DoMenuFileRecallStartupSettings", [&] {
+    if (!m_control.BeginRelay()) return;
+    RunRelayStart("CWZirazarMainWndw::DoMenuFileRecallStartupSettings", [&] {
         CWAppSettings::SetFileNameToStartupSettings();
         try {
             CWAppSettings::GetAppSettings().OpenFileForReading();
         } catch (const CHError&) {
-            return; // no startup settings saved yet
+            return false; // no startup settings saved yet
         }
-        OnMsgBeginRecallSettings();
+        return true;
     });
+    OnMsgBeginRecallSettings();
 }
 
 void CWZirazarMainWndw::OnMsgBeginSaveSettings() {
-    Run("CWZirazarMainWndw::OnMsgBeginSaveSettings", [&] {
+    // The relay's first step; it has ended already when the command failed.
+    if (m_control.Phase() != CWZirazarAppPhase::RelayingSettings) return;
+    RunRelayStart("CWZirazarMainWndw::OnMsgBeginSaveSettings", [&] {
         CHAppSettings& settings = CWAppSettings::GetAppSettings();
         settings.SetValue("MainWindow:Rect", ToRect(frameGeometry()));
         m_workers.Thread(WorkerSession).GetQueue().PutMessage(MsgSaveSettings, &settings);
+        return true;
     });
 }
 
 void CWZirazarMainWndw::OnMsgBeginRecallSettings() {
-    Run("CWZirazarMainWndw::OnMsgBeginRecallSettings", [&] {
+    if (m_control.Phase() != CWZirazarAppPhase::RelayingSettings) return;
+    RunRelayStart("CWZirazarMainWndw::OnMsgBeginRecallSettings", [&] {
         CHAppSettings& settings = CWAppSettings::GetAppSettings();
         try {
             settings.OpenFileForReading();
         } catch (const CHError&) {
-            return; // a file that cannot be read stops the recall without a message
+            return false; // a file that cannot be read stops the recall without a message
         }
         CHRect rect;
         // A rectangle from other screens or a damaged file comes back visible and of a sane
@@ -449,6 +508,7 @@ void CWZirazarMainWndw::OnMsgBeginRecallSettings() {
         if (settings.GetValue("MainWindow:Rect", rect))
             PlaceFrame(CHScreenFit::Fit(rect, AvailableScreens()));
         m_workers.Thread(WorkerSession).GetQueue().PutMessage(MsgRecallSettings, &settings);
+        return true;
     });
 }
 
@@ -461,8 +521,8 @@ std::string CWZirazarMainWndw::WithConfigExtension(const std::string& name) {
 }
 
 void CWZirazarMainWndw::closeEvent(QCloseEvent* event) {
-    // The application's shutdown closes the workers first and then the window.
-    if (!m_shutdown) return;
+    // The application's shutdown quits the workers first and then closes the window.
+    if (m_control.Phase() == CWZirazarAppPhase::Ended) return;
     event->ignore();
-    m_shutdown();
+    m_control.Shutdown();
 }

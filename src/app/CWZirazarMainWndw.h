@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/CWZirazarAppControl.h"
+#include "bridge/CWWindowHub.h"
 #include "core/CHError.h"
 #include "core/CHRect.h"
-#include "plot/CWWindowHub.h"
 
 #include <QMainWindow>
 
@@ -10,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CWUserPrompts;
 class CWWorkerView;
@@ -43,12 +45,17 @@ public:
         CmdStandardFIR = 32738,
     };
 
-    // prompts: the message boxes and file dialogs of the tools on the Processing menu.
-    CWZirazarMainWndw(CWWindowHub& hub, CWZirazarWorkers& workers, CWUserPrompts& prompts);
+    // prompts: the message boxes and file dialogs of the tools on the Processing menu; control:
+    // the owner of the application's state, asked before a relay and told of "Exit".
+    CWZirazarMainWndw(CWWindowHub& hub, CWZirazarWorkers& workers, CWUserPrompts& prompts,
+                      CWZirazarAppControl& control);
     ~CWZirazarMainWndw() override;
 
-    // Called for the close box and "Exit": starts the application's shutdown.
-    void SetShutdownHandler(std::function<void()> handler) { m_shutdown = std::move(handler); }
+    // Commands and tools work only while the application is ready.
+    void OnPhaseChanged(CWZirazarAppPhase phase);
+    // The end of the shutdown: closes every modal dialog and shows no new one; errors still
+    // arriving go to standard error.
+    void CloseDialogs();
 
     // The action of a menu or tool-bar command, or null.
     QAction* Action(int commandId) const;
@@ -74,8 +81,6 @@ public:
     QImage WorkAreaImage() const;
     // name with ".config" appended unless it ends in ".config" (case-sensitive).
     static std::string WithConfigExtension(const std::string& name);
-    // Lets the window close (the end of the shutdown).
-    void AllowClose() { m_shutdown = nullptr; }
 
     // CWMainWindowReceiver
     void OnWorkerMessage(int message, int workerId) override;
@@ -91,6 +96,9 @@ private:
     QAction* AddCommand(QMenu* menu, const char* text, int commandId,
                         std::function<void()> handler);
     void Run(const char* name, const std::function<void()>& body);
+    // Runs body, which hands the settings to the first worker; when it does not (an error, a
+    // file that cannot be read) the relay ends at once.
+    void RunRelayStart(const char* name, const std::function<bool()>& body);
     void OnThreadReady(int worker);
     // Whether the startup settings file is there (it names it as the settings file).
     bool StartupSettingsExist();
@@ -113,7 +121,9 @@ private:
     std::array<CWWorkerView*, 6> m_views{};
     std::array<bool, 6> m_ready{};
     bool m_windowsReady = false;
-    std::function<void()> m_shutdown;
+    CWZirazarAppControl& m_control;
+    std::vector<QWidget*> m_tools; // the modeless tools of the Processing menu
     std::deque<CHError> m_pendingErrors;
     bool m_showingError = false;
+    bool m_dialogsClosed = false;
 };

@@ -1,10 +1,10 @@
 #include "app/CWZirazarWorkers.h"
 
 #include "analysis/CWZirazarAnalysisSessionThread.h"
-#include "app/CWWorkerView.h"
 #include "config_window/CWZirazarConfigWndwThread.h"
-#include "plot/CWZirazarPlotThread.h"
-#include "plot/CWZirazarPlotView.h"
+#include "plot/threads/CWZirazarPlotThread.h"
+#include "plot/threads/CWZirazarPlotView.h"
+#include "views/CWWorkerView.h"
 
 namespace {
 
@@ -29,6 +29,10 @@ CWZirazarWorkers::CWZirazarWorkers(CWWindowHub& hub) : m_hub(hub) {
 }
 
 CWZirazarWorkers::~CWZirazarWorkers() {
+    // Every loop ends before any worker object goes: the session sends to the windows, and no
+    // worker may be destroyed while its loop runs.
+    for (auto& thread : m_threads)
+        thread->Stop();
     for (auto& thread : m_threads)
         thread.reset();
 }

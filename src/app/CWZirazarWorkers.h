@@ -32,7 +32,7 @@ struct CWZirazarWindowIds {
 class CWZirazarWorkers {
 public:
     explicit CWZirazarWorkers(CWWindowHub& hub);
-    // Stops and deletes the threads in start order.
+    // Stops every thread, then deletes them, in start order.
     ~CWZirazarWorkers();
 
     CWUIThread& Thread(int worker) { return *m_threads[worker]; }

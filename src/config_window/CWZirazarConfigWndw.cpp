@@ -1,5 +1,6 @@
 #include "config_window/CWZirazarConfigWndw.h"
 
+#include "bridge/CWImageSaveRules.h"
 #include "config_window/CHBBConfigText.h"
 #include "config_window/CWZirazarConfigWndwThread.h"
 #include "core/CHAppSettings.h"
@@ -8,7 +9,6 @@
 #include "core/CHFileUtils.h"
 #include "core/CWColors.h"
 #include "core/CWGetSetData.h"
-#include "plot/CWImageSaveRules.h"
 #include "plot/CWPlotText.h"
 #include "plot/CWSvgPicture.h"
 

@@ -30,6 +30,12 @@ public:
         ParamMainClient = 7,   // no-wait rectangle: the main window's work area
         ParamFailure = 8,      // set, string: why the last analysis failed (shown instead)
     };
+    // Private queue messages of its thread.
+    enum Message : int {
+        MsgShow = 33,   // datum 1 shows, anything else hides
+        MsgClear = 34,  // reset both configurations and redraw
+        MsgRedraw = 35, // redraw
+    };
     enum Command : int {
         CmdCopyImage = 37101,
         CmdSaveImage = 37102,

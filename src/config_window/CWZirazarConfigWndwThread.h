@@ -1,20 +1,15 @@
 #pragma once
 
-#include "plot/CWWindowWorker.h"
+#include "bridge/CWWindowWorker.h"
+#include "config_window/CWZirazarConfigWndw.h"
 
 #include <memory>
-
-class CWZirazarConfigWndw;
 
 // The worker of the "Baseband Configuration" window: owns the window object, serves its queue
 // (common kinds, 33 show/hide, 34 clear, 35 redraw) and hands its parameter requests to it.
 class CWZirazarConfigWndwThread : public CWWindowWorker {
 public:
-    enum Kind : int {
-        MsgShow = 33,   // datum 1 shows, anything else hides
-        MsgClear = 34,  // reset both configurations and redraw
-        MsgRedraw = 35, // redraw
-    };
+    using enum CWZirazarConfigWndw::Message;
 
     explicit CWZirazarConfigWndwThread(CWWindowHub& hub);
     ~CWZirazarConfigWndwThread() override;

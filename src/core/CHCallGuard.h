@@ -2,6 +2,7 @@
 
 #include "core/CHError.h"
 
+#include <exception>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -19,5 +20,26 @@ template <typename Body> decltype(auto) CHCallGuard(const char* name, Body&& bod
         throw CHError(CHError::kAllocation, name);
     } catch (const std::length_error&) {
         throw CHError(CHError::kAllocation, name);
+    }
+}
+
+// For the outermost handler of a thread, inside catch (...): the exception being handled as a
+// CHError with name appended, so that nothing thrown in a worker ends the program. A CHError
+// keeps its message, running out of memory is the allocation error (code 1), another standard
+// exception keeps its text, and anything else is "Unknown error.".
+inline CHError CHCurrentError(const char* name) {
+    try {
+        throw;
+    } catch (CHError& e) {
+        e.AppendToCallStack(name);
+        return e;
+    } catch (const std::bad_alloc&) {
+        return CHError(CHError::kAllocation, name);
+    } catch (const std::length_error&) {
+        return CHError(CHError::kAllocation, name);
+    } catch (const std::exception& e) {
+        return CHError(e.what(), name);
+    } catch (...) {
+        return CHError("Unknown error.", name);
     }
 }

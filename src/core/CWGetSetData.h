@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "core/CHRect.h"
 
 #include <condition_variable>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -58,18 +58,14 @@ public:
         return *static_cast<const T*>(m_objectValue);
     }
 
-    // Worker side of a get or set: runs handle(), then completes the request. An error thrown by
-    // handle() gets handlerName ("Class::Method") appended and goes back to the requester
-    // instead. After Serve the record may be gone.
+    // Worker side of a get or set: runs handle(), then completes the request. Whatever handle()
+    // throws goes back to the requester instead, as a CHError with handlerName ("Class::Method")
+    // appended (CHCurrentError). After Serve the record may be gone.
     template <class F> void Serve(const char* handlerName, F&& handle) {
         try {
             handle();
-        } catch (CHError& e) {
-            e.AppendToCallStack(handlerName);
-            CompleteWithError(e);
-            return;
-        } catch (const std::bad_alloc&) {
-            CompleteWithError(CHError(CHError::kAllocation, handlerName));
+        } catch (...) {
+            CompleteWithError(CHCurrentError(handlerName));
             return;
         }
         SignalDone();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -29,37 +30,43 @@ void CWThreadQueue::Initialize() {
 }
 
 void CWThreadQueue::PutMessage(int kind, std::intptr_t data) {
-    Put(CWThreadMessage{kind, data, 0, nullptr}, false);
+    PutNew(CWThreadMessage{kind, data, 0, nullptr}, false);
 }
 
 bool CWThreadQueue::TryPutMessage(int kind, std::intptr_t data) {
-    return Put(CWThreadMessage{kind, data, 0, nullptr}, false, false);
+    CWThreadMessage message{kind, data, 0, nullptr};
+    return Put(message, false, false);
 }
 
 void CWThreadQueue::PutPayload(int kind, std::unique_ptr<CWThreadPayload> payload,
                                std::intptr_t data) {
-    Put(CWThreadMessage{kind, data, 0, std::move(payload)}, false);
+    PutNew(CWThreadMessage{kind, data, 0, std::move(payload)}, false);
 }
 
 void CWThreadQueue::PutCoalesced(int kind, std::unique_ptr<CWThreadPayload> payload,
                                  std::intptr_t data) {
-    Put(CWThreadMessage{kind, data, 0, std::move(payload)}, true);
+    PutNew(CWThreadMessage{kind, data, 0, std::move(payload)}, true);
 }
 
-bool CWThreadQueue::Put(CWThreadMessage message, bool coalesce, bool wait) {
+bool CWThreadQueue::TryPut(CWThreadMessage& message, bool coalesce) {
+    return Put(message, coalesce, false);
+}
+
+bool CWThreadQueue::Put(CWThreadMessage& message, bool coalesce, bool wait) {
+    std::unique_ptr<CWThreadPayload> replaced; // freed after the unlock
     {
         std::unique_lock lock(m_lock);
         if (m_capacity == 0)
             throw CHError("Coding error: Initialize() must be called first.",
                           "CWThreadQueue::PutMessage");
-        if (coalesce && !m_closed) {
-            for (int i = 0; i < m_count; ++i) {
-                CWThreadMessage& queued = m_slots[(m_head + i) % m_capacity];
-                if (queued.kind == message.kind && queued.data == message.data) {
-                    // The older payload leaves with 'message' and is freed after the unlock.
-                    std::swap(queued.payload, message.payload);
-                    return true;
-                }
+        if (coalesce && !m_closed && m_count > 0) {
+            // Only the tail: replacing an older one would move the new input ahead of
+            // whatever was put after that one.
+            CWThreadMessage& newest = m_slots[(m_tail + m_capacity - 1) % m_capacity];
+            if (newest.kind == message.kind && newest.data == message.data) {
+                replaced = std::exchange(newest.payload, std::move(message.payload));
+                message = CWThreadMessage{};
+                return true;
             }
         }
         const auto roomOrClosed = [this] { return m_count < m_capacity || m_closed; };
@@ -68,6 +75,7 @@ bool CWThreadQueue::Put(CWThreadMessage message, bool coalesce, bool wait) {
         m_slotFreed.wait(lock, roomOrClosed);
         if (m_closed) throw CHError(kClosedMessage, "CWThreadQueue::PutMessage");
         m_slots[m_tail] = std::move(message);
+        message = CWThreadMessage{};
         m_tail = (m_tail + 1) % m_capacity;
         ++m_count;
     }

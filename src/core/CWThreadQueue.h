@@ -73,10 +73,15 @@ public:
     // Appends a message that owns payload; data usually names the sender. When the put fails
     // the payload is freed.
     void PutPayload(int kind, std::unique_ptr<CWThreadPayload> payload, std::intptr_t data = 0);
-    // As PutPayload, but a message of the same kind and data still waiting takes the new
-    // payload in its place (the old one is freed): a stream of sizes or mouse positions never
-    // queues more than the newest one per sender, and never waits for room while one is queued.
+    // As PutPayload, but when the newest waiting message (the tail) is of the same kind and
+    // data it takes the new payload in its place (the old one is freed): a stream of sizes or
+    // mouse positions queues only its newest one, and never overtakes a message put after an
+    // earlier one of the stream (a release after a move stays after it).
     void PutCoalesced(int kind, std::unique_ptr<CWThreadPayload> payload, std::intptr_t data = 0);
+    // Puts message like PutPayload (coalesce: like PutCoalesced) without ever waiting: true once
+    // it is in the queue (message is then moved from), false with message untouched when the
+    // ring is full. Fails like PutMessage before Initialize and once closed.
+    bool TryPut(CWThreadMessage& message, bool coalesce);
 
     // Owner only: takes the oldest message into *message; false at once when there is none.
     bool RetrieveMessage(CWThreadMessage* message);
@@ -95,8 +100,11 @@ public:
     std::vector<CWThreadMessage> Close();
 
 private:
-    // Puts message; without wait a full ring returns false instead of waiting for room.
-    bool Put(CWThreadMessage message, bool coalesce, bool wait = true);
+    // Puts message; without wait a full ring returns false, leaving message untouched, instead
+    // of waiting for room.
+    bool Put(CWThreadMessage& message, bool coalesce, bool wait);
+    // Puts a new message that nobody needs back when the put fails.
+    void PutNew(CWThreadMessage message, bool coalesce) { Put(message, coalesce, true); }
     CWThreadMessage RemoveAt(int index); // caller holds the lock
 
     std::mutex m_lock;

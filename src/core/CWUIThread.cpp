@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <system_error>
 
 namespace {
@@ -28,16 +27,16 @@ CWUIThread::CWUIThread(CWMainWindowLink& mainWindow)
     : m_id(NextThreadId()), m_mainWindow(mainWindow) {}
 
 CWUIThread::~CWUIThread() {
-#ifndef NDEBUG
-    if (m_thread.joinable()) {
+    // A running loop calls into the derived part, which is gone by now, so it can no longer be
+    // stopped safely: a coding error, reported the same way in every build.
+    if (m_thread.joinable() && !m_loopEnded.load()) {
         std::fprintf(stderr,
                      "%s destroyed while its thread runs: call Stop() in the derived "
                      "destructor.\n",
                      GetClassName());
         std::abort();
     }
-#endif
-    Stop();
+    Join();
 }
 
 bool CWUIThread::Start() {
@@ -45,6 +44,7 @@ bool CWUIThread::Start() {
     try {
         m_queue.Initialize();
         m_loopRunning = true;
+        m_loopEnded.store(false);
         m_thread = std::thread(&CWUIThread::Run, this);
         return true;
     } catch (const CHError&) {
@@ -179,17 +179,14 @@ void CWUIThread::Run() {
     m_workerThreadId.store(std::this_thread::get_id());
     try {
         InitInstance();
-    } catch (CHError& e) {
-        e.AppendToCallStack(MethodName("InitInstance").c_str());
-        ShowError(e);
-        m_loopRunning = false;
-    } catch (const std::bad_alloc&) {
-        ShowError(CHError(CHError::kAllocation, MethodName("InitInstance").c_str()));
+    } catch (...) {
+        ShowError(CHCurrentError(MethodName("InitInstance").c_str()));
         m_loopRunning = false;
     }
     while (m_loopRunning)
         OnIdle();
     ExitInstance();
+    m_loopEnded.store(true);
 }
 
 void CWUIThread::OnIdle() {
@@ -203,11 +200,9 @@ void CWUIThread::OnIdle() {
         m_queue.WaitForMessages();
         CWThreadMessage message;
         if (m_queue.RetrieveMessage(&message)) DispatchMessage(message);
-    } catch (CHError& e) {
-        e.AppendToCallStack(MethodName("OnIdle").c_str());
-        ShowError(e);
-    } catch (const std::bad_alloc&) {
-        ShowError(CHError(CHError::kAllocation, MethodName("OnIdle").c_str()));
+    } catch (...) {
+        // Whatever a handler throws is shown and the worker goes on.
+        ShowError(CHCurrentError(MethodName("OnIdle").c_str()));
     }
 }
 

@@ -31,9 +31,9 @@ public:
     explicit CWUIThread(CWMainWindowLink& mainWindow);
     CWUIThread(const CWUIThread&) = delete;
     CWUIThread& operator=(const CWUIThread&) = delete;
-    // A derived worker must call Stop() in its own destructor, since its loop uses the derived
-    // part: a thread still running here is a coding error, which debug builds report and abort
-    // on. Release builds stop the thread as well as they can.
+    // A derived worker must call Stop() in its own destructor (and an owner may stop it earlier),
+    // since its loop uses the derived part: a loop still running here is a coding error, which
+    // every build reports and aborts on. A thread whose loop has ended is joined.
     virtual ~CWUIThread();
 
     // Process-wide number of this thread object, never reused. The main thread looks workers up
@@ -128,6 +128,7 @@ private:
     // Set by the worker itself first thing: m_thread is still being assigned by Start() on the
     // starting thread when the worker may already make its first request.
     std::atomic<std::thread::id> m_workerThreadId;
+    std::atomic<bool> m_loopEnded{false}; // set by the worker as its thread ends
     bool m_readyPosted = false;           // worker thread only
     bool m_loopRunning = true;            // worker thread only
     std::vector<int> m_deferredSelfPosts; // worker thread only

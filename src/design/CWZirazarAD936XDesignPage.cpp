@@ -1,6 +1,5 @@
 #include "design/CWZirazarAD936XDesignPage.h"
 
-#include "app/CWUserPrompts.h"
 #include "core/CHError.h"
 #include "core/CHNumberText.h"
 #include "core/CWThreadQueue.h"
@@ -10,6 +9,7 @@
 #include "design/CWBusyWork.h"
 #include "design/CWFieldInput.h"
 #include "plot/CWZirazarPlotWndw.h"
+#include "widgets/CWUserPrompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

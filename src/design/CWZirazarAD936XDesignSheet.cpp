@@ -1,8 +1,8 @@
 #include "design/CWZirazarAD936XDesignSheet.h"
 
-#include "app/CWAccessibleNames.h"
 #include "design/CWZirazarAD936XDesignPage.h"
 #include "design/CWZirazarAD936XSavePage.h"
+#include "widgets/CWAccessibleNames.h"
 
 #include <QCloseEvent>
 #include <QTabWidget>

@@ -2,11 +2,11 @@
 #include "config_window/CWZirazarConfigWndw.h"
 #include "config_window/CWZirazarConfigWndwThread.h"
 
-#include "app/CWUserPrompts.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
 #include "design/CWZirazarAD936XDesignPage.h"
 #include "plot/CWZirazarPlotWndw.h"
+#include "widgets/CWUserPrompts.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,9 +3,6 @@
 #include "core/CHCallGuard.h"
 #include "core/CHError.h"
 
-#include <QGuiApplication>
-#include <QPalette>
-
 #include <string>
 
 namespace {
@@ -15,9 +12,7 @@ void CheckSize(int width, int height) {
     if (height <= 0) throw CHError("Invalid height.");
 }
 
-} // namespace
-
-void CWOffScreenDC::MakeImage(int width, int height) {
+QImage NewImage(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     // Qt gives a null image when the pixels cannot be allocated or their size overflows.
     if (image.isNull())
@@ -25,7 +20,13 @@ void CWOffScreenDC::MakeImage(int width, int height) {
                       "Cannot make an image of " + std::to_string(width) + " x " +
                           std::to_string(height) + " pixels: image too large.",
                       nullptr);
-    m_image = std::move(image);
+    return image;
+}
+
+} // namespace
+
+void CWOffScreenDC::MakeImage(int width, int height) {
+    m_image = NewImage(width, height);
     m_width = width;
     m_height = height;
     Clear();
@@ -46,5 +47,8 @@ void CWOffScreenDC::SetSize(int width, int height) {
 }
 
 void CWOffScreenDC::Clear() {
-    m_image.fill(QGuiApplication::palette().color(QPalette::Base));
+    // Filling a shared image would first copy every pixel only to overwrite them.
+    if (!m_image.isNull() && !m_image.isDetached())
+        m_image = CHCallGuard("CWOffScreenDC::Clear", [&] { return NewImage(m_width, m_height); });
+    m_image.fill(m_background);
 }

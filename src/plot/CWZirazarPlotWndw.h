@@ -3,6 +3,7 @@
 #include "core/CHRect.h"
 #include "dsp/CHCArrayFD.h"
 #include "plot/CWPlotCFDWndw.h"
+#include "plot/CWZirazarPlotIds.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,31 +26,6 @@ extern const CWZirazarPlotWindowKind kDigital;
 extern const CWZirazarPlotWindowKind kTotal;
 extern const CWZirazarPlotWindowKind kFIR;
 } // namespace CWZirazarPlots
-
-// Parameter ids of the analog, digital and total windows.
-enum CWZirazarPlotParam : int {
-    PlotParamTxResponse = 1,     // set: complex frequency-domain array
-    PlotParamRxResponse = 2,     // set: complex frequency-domain array
-    PlotParamVisible = 3,        // get and set: bool
-    PlotParamNotation = 4,       // set: text of the top-right notation
-    PlotParamWindowRect = 5,     // no-wait set: rectangle, main window client coordinates
-    PlotParamMainClientRect = 6, // no-wait set: rectangle the window is kept in
-};
-
-// Parameter ids of the FIR window.
-enum CWZirazarFIRPlotParam : int {
-    FIRPlotParamResponse = 1,       // set: complex frequency-domain array
-    FIRPlotParamVisible = 2,        // get and set: bool
-    FIRPlotParamWindowRect = 3,     // no-wait set: rectangle
-    FIRPlotParamMainClientRect = 4, // no-wait set: rectangle
-};
-
-// Private queue messages of the four plot threads.
-enum CWZirazarPlotMessage : int {
-    MsgPlotShow = 7,   // datum 1 shows a hidden window, anything else hides a shown one
-    MsgPlotRedraw = 8, // draws the held responses again
-    MsgPlotClear = 9,  // empties the held responses and the plot
-};
 
 // The worker that hosts a response window: it owns the window's visibility and placement.
 class CWPlotWindowHost {

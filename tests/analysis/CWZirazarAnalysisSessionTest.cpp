@@ -157,14 +157,16 @@ TEST_F(AnalysisSessionTest, AnalyzePressedTwiceGivesTheResultsOfTheSecondFile) {
     Analyze(kFtrOther);
     Analyze(kFtr128);
     ASSERT_TRUE(WaitForRun(kFtr128));
-    // Let any leftover step run out.
-    QTest::qWait(100);
-    const std::vector<FakeEvent> config =
-        SinceLastClear(windows.config, CWZirazarConfigWndwThread::MsgClear);
-    ASSERT_EQ(config.size(), 3u);
+    // A step of the first press may still start the run once more; whenever the windows are
+    // complete again they hold the second file's results.
+    std::vector<FakeEvent> config;
+    ASSERT_TRUE(WaitUntil([&] {
+        config = SinceLastClear(windows.config, CWZirazarConfigWndwThread::MsgClear);
+        for (FakeWorker* window : {&windows.analog, &windows.digital, &windows.total})
+            if (SinceLastClear(*window, MsgPlotClear).size() != 3u) return false;
+        return config.size() == 3u;
+    }));
     EXPECT_EQ(config[1].text, kFtr128);
-    for (FakeWorker* window : {&windows.analog, &windows.digital, &windows.total})
-        EXPECT_EQ(SinceLastClear(*window, MsgPlotClear).size(), 3u);
     EXPECT_TRUE(windows.link.Errors().empty());
 }
 
@@ -211,7 +213,10 @@ TEST_F(AnalysisSessionTest, EmptyFileNameIsReportedAndStartsNothing) {
     EXPECT_EQ(prompts.errors[0].GetMessage(),
               "No input file selected. Please browse to select a file name.");
     EXPECT_EQ(prompts.errors[0].GetCallStack(), "CWZirazarAD936XAnalysisDlg::OnAnalyzeButton\n");
-    QTest::qWait(50);
+    // A request answered now was queued after anything the button could have posted.
+    std::string fileName;
+    thread.GetParam(SessionParamFileName, fileName);
+    EXPECT_FALSE(thread.GetQueue().IsMessageInQueue(MsgSessionContinue, false));
     EXPECT_TRUE(windows.analog.Events().empty());
 }
 

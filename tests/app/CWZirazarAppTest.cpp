@@ -1,20 +1,20 @@
 #include "app/CWZirazarApp.h"
 #include "GuiTestApp.h"
-#include "app/CHScreenFit.h"
-#include "app/CHWindowGrid.h"
-#include "app/CWErrorDlg.h"
-#include "app/CWFrameCanvas.h"
-#include "app/CWWorkerView.h"
 #include "app/CWZirazarActivePlotsDlg.h"
 #include "app/CWZirazarMainWndw.h"
 #include "app/CWZirazarWorkers.h"
 #include "core/CHAppSettings.h"
+#include "core/CHScreenFit.h"
+#include "core/CHWindowGrid.h"
+#include "core/CHWindowPlacement.h"
 #include "core/CWAppSettings.h"
 #include "core/CWUIThread.h"
 #include "models/ad936x/CHAD936XBBConfig.h"
 #include "models/ad937x/CHAD937XBBConfig.h"
-#include "plot/CHWindowPlacement.h"
 #include "support/Eventually.h"
+#include "views/CWFrameCanvas.h"
+#include "views/CWWorkerView.h"
+#include "widgets/CWErrorDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -72,15 +73,28 @@ protected:
         app.reset();
     }
     void SetUp() override {
-        app = std::make_unique<CWZirazarApp>(CWZirazarApp::Pauses{1, 1, 1});
+        app = std::make_unique<CWZirazarApp>(pauses);
         ASSERT_TRUE(app->InitInstance());
         main = app->MainWindow();
-        ASSERT_EVENTUALLY(main->WindowsReady(), 10000);
+        ASSERT_EVENTUALLY(app->Phase() == CWZirazarAppPhase::Ready, 10000);
     }
     CWUIThread& Thread(int worker) { return app->Workers().Thread(worker); }
+    // A worker that has ended answers its window's visibility request with an error.
+    bool WorkerEnded(int worker) {
+        try {
+            bool visible = false;
+            Thread(worker).GetParam(CWZirazarWorkers::WindowIds(worker).visibilityId, visible);
+        } catch (const CHError&) {
+            return true;
+        }
+        return false;
+    }
+    // A settings relay has ended (or none runs).
+    bool RelayEnded() const { return app->Phase() == CWZirazarAppPhase::Ready; }
     QMdiSubWindow* Sub(int worker) { return main->View(worker)->SubWindow(); }
 
     QTemporaryDir home;
+    CWZirazarApp::Pauses pauses{1, 1, 1};
     std::unique_ptr<CWZirazarApp> app;
     CWZirazarMainWndw* main = nullptr;
 };
@@ -191,7 +205,13 @@ TEST_F(CWZirazarAppTest, ActiveWindowsApplyShowsTheChosenAndArrangesThem) {
     EXPECT_TRUE(dialog->Box(CWZirazarActivePlotsDlg::IdConfig)->isChecked());
     dialog->Box(CWZirazarActivePlotsDlg::IdAutoArrange)->setChecked(false);
     dialog->OnApplyButton();
-    QTest::qWait(600);
+    // Timers fire in order: once a later one has, an arrange Apply asked for would have begun,
+    // and the workers have placed their windows once they answer a request put after that.
+    bool later = false;
+    QTimer::singleShot(300, [&] { later = true; });
+    ASSERT_EVENTUALLY(later, 5000);
+    Thread(WorkerConfig).GetParam(kConfigVisible, visible);
+    QCoreApplication::processEvents();
     EXPECT_EQ(Sub(WorkerConfig)->pos(), QPoint(40, 50));
 }
 
@@ -212,6 +232,7 @@ TEST_F(CWZirazarAppTest, SettingsSavedThenRecalledRestoreTheLayout) {
                    std::string::npos;
         }(),
         5000);
+    ASSERT_EVENTUALLY(RelayEnded(), 5000);
 
     main->move(200, 100);
     Thread(WorkerConfig).SetParamNoWait(6, CHRect{5, 6, 105, 106});
@@ -232,14 +253,11 @@ TEST_F(CWZirazarAppTest, AGarbageSettingsFileChangesNothingAndTheRelayEnds) {
     std::ofstream(file) << "Settings File v1\nConfig:Visible = \nConfig:Font size = x\n\x01\x02";
     AnswerFileDialog(QString::fromStdString(file), 0);
     main->Action(CWZirazarMainWndw::CmdRecallSettings)->trigger();
-    // A blocking request answered afterwards shows the worker went through its recall step.
+    EXPECT_EQ(app->Phase(), CWZirazarAppPhase::RelayingSettings);
+    ASSERT_EVENTUALLY(RelayEnded(), 5000);
     bool visible = true;
-    ASSERT_EVENTUALLY(
-        [&] {
-            Thread(WorkerConfig).GetParam(kConfigVisible, visible);
-            return !visible;
-        }(),
-        5000);
+    Thread(WorkerConfig).GetParam(kConfigVisible, visible);
+    EXPECT_FALSE(visible);
     EXPECT_EQ(main->frameGeometry().topLeft(), topLeft);
 }
 
@@ -282,6 +300,76 @@ TEST_F(CWZirazarAppTest, AWorkerErrorIsShownInTheErrorDialogAndNoneIsLost) {
     ASSERT_EVENTUALLY((shown.size()) == (2), 5000);
     EXPECT_EQ(shown, (QStringList{"Unhandled message in thread queue.",
                                   "Unhandled message in thread queue."}));
+}
+
+// Whatever happens while the shutdown runs, the main window goes only once every dialog on the
+// stack has returned: none is freed twice, and the program ends.
+TEST_F(CWZirazarAppTest, TheShutdownEndsCleanlyWhatever) {
+    const struct {
+        const char* name;
+        std::function<void()> beforeExit;
+        std::function<void()> afterExit;
+    } cases[] = {
+        {"a worker's error arrives during the last pause and is left open", [] {},
+         [this] { Thread(WorkerConfig).GetQueue().PutMessage(77); }},
+        {"a tool's button is pressed after its worker has quit",
+         [this] { main->Action(CWZirazarMainWndw::CmdLowpassFIR)->trigger(); },
+         [this] {
+             ASSERT_EVENTUALLY(WorkerEnded(WorkerFIR), 5000);
+             for (QPushButton* button : main->findChildren<QPushButton*>("1044"))
+                 QTest::mouseClick(button, Qt::LeftButton);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        pauses = {1, 1, 300};
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        c.beforeExit();
+        main->Action(CWZirazarMainWndw::CmdExit)->trigger();
+        EXPECT_EQ(app->Phase(), CWZirazarAppPhase::ShuttingDown);
+        c.afterExit();
+        ASSERT_EVENTUALLY(app->HasEnded(), 10000);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        app.reset(); // joins the workers; the main window's deletion must not free a dialog
+    }
+}
+
+// One relay at a time: a second command while one runs is refused, so the file gets every key
+// once and no two workers use the settings object together.
+TEST_F(CWZirazarAppTest, ASecondRelayWhileOneRunsIsRefused) {
+    const std::string startup = (std::filesystem::path(home.path().toStdString()) /
+                                 "Riziru Zuzezar" / "Zirazar" / "Zirazar Startup Settings.config")
+                                    .string();
+    const auto fileText = [&] {
+        std::ifstream in(startup);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto count = [](const std::string& text, const std::string& key) {
+        int n = 0;
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+            ++n;
+        return n;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> command;
+    } cases[] = {
+        {"Save Startup Settings", [this] { main->DoMenuFileSaveStartupSettings(); }},
+        {"Recall StartupSettings...", [this] { main->DoMenuFileRecallStartupSettings(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.command();
+        EXPECT_EQ(app->Phase(), CWZirazarAppPhase::RelayingSettings);
+        EXPECT_FALSE(main->Action(CWZirazarMainWndw::CmdSaveStartupSettings)->isEnabled());
+        c.command();
+        ASSERT_EVENTUALLY(RelayEnded(), 5000);
+        EXPECT_TRUE(main->Action(CWZirazarMainWndw::CmdSaveStartupSettings)->isEnabled());
+        const std::string text = fileText();
+        EXPECT_EQ(count(text, "MainWindow:Rect"), 1);
+        EXPECT_EQ(count(text, "Config:Font size"), 1);
+    }
 }
 
 TEST(CWErrorDlg, ListsTheLinesOfEachCaseAndWritesTheDetailsFile) {

@@ -2,13 +2,11 @@
 // tools opened from the menu, their buttons pressed, and what the windows then show.
 #include "GuiTestApp.h"
 #include "analysis/CWZirazarAD936XAnalysisDlg.h"
-#include "app/CHWindowGrid.h"
-#include "app/CWFrameCanvas.h"
-#include "app/CWWorkerView.h"
 #include "app/CWZirazarActivePlotsDlg.h"
 #include "app/CWZirazarApp.h"
 #include "app/CWZirazarMainWndw.h"
 #include "app/CWZirazarWorkers.h"
+#include "core/CHWindowGrid.h"
 #include "design/CWZirazarAD936XDesignPage.h"
 #include "design/CWZirazarAD936XDesignSheet.h"
 #include "design/CWZirazarAD936XSavePage.h"
@@ -16,6 +14,8 @@
 #include "dsp/dialogs/CWZirazarStdFIRDlg.h"
 #include "plot/CWPlot2DToolWndw.h"
 #include "support/FakeWorkers.h"
+#include "views/CWFrameCanvas.h"
+#include "views/CWWorkerView.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ protected:
         app = std::make_unique<CWZirazarApp>(CWZirazarApp::Pauses{1, 1, 1}, prompts);
         ASSERT_TRUE(app->InitInstance());
         main = app->MainWindow();
-        ASSERT_EVENTUALLY(main->WindowsReady(), 10000);
+        ASSERT_EVENTUALLY(app->Phase() == CWZirazarAppPhase::Ready, 10000);
     }
 
     // The tool the menu command shows, found among the main window's dialogs.
@@ -125,6 +125,12 @@ protected:
         const QImage& image = view->Frame().image;
         return image.size() == view->Canvas()->size() ? image : QImage();
     }
+    // Every window shown has drawn itself at the size it has now (after an arrange).
+    bool ShownWindowsDrawnAtTheirSize() {
+        for (int worker : {WorkerAnalog, WorkerDigital, WorkerTotal, WorkerFIR, WorkerConfig})
+            if (View(worker)->SubWindow()->isVisible() && Shown(worker).isNull()) return false;
+        return true;
+    }
     bool ShowsTraces(int worker, bool both) {
         const QImage image = Shown(worker);
         return !image.isNull() && TracePixels(image, false) > 50 &&
@@ -158,7 +164,7 @@ TEST_F(EndToEndTest, AnalysisOfTheExampleFillsTheThreeResponseWindowsAndTheConfi
     EXPECT_TRUE(prompts.messages.empty());
 
     ASSERT_NO_FATAL_FAILURE(ArrangeAndWait(4, WorkerDigital));
-    QTest::qWait(300); // the arranged windows redraw at their new sizes
+    // Shown() waits for the pictures drawn at the arranged sizes.
     for (int worker : {WorkerAnalog, WorkerDigital, WorkerTotal})
         EXPECT_EVENTUALLY(ShowsTraces(worker, true), 5000) << worker;
     SaveScreenshot(*main, "app_analysis.png");
@@ -213,7 +219,7 @@ TEST_F(EndToEndTest, DesignStepsVerifyAndTheWindowsShowTheFIRAndTheMergedRespons
         EXPECT_EVENTUALLY(ShowsTraces(worker, false), 10000) << worker;
     ASSERT_NO_FATAL_FAILURE(ArrangeAndWait(5, WorkerDigital));
     EXPECT_EVENTUALLY(ShowsTraces(WorkerFIR, false), 5000);
-    QTest::qWait(300);
+    EXPECT_EVENTUALLY(ShownWindowsDrawnAtTheirSize(), 5000);
     SaveScreenshot(*main, "app_design.png");
     SaveScreenshot(*sheet, "app_design_sheet.png");
 
@@ -223,7 +229,7 @@ TEST_F(EndToEndTest, DesignStepsVerifyAndTheWindowsShowTheFIRAndTheMergedRespons
         EXPECT_EVENTUALLY(ShowsTraces(worker, true), 10000) << worker;
     EXPECT_EVENTUALLY(TextPixels(Shown(WorkerConfig)) > 500, 10000);
     EXPECT_TRUE(prompts.errors.empty());
-    QTest::qWait(300);
+    EXPECT_EVENTUALLY(ShownWindowsDrawnAtTheirSize(), 5000);
     SaveScreenshot(*main, "app_design_responses.png");
 }
 

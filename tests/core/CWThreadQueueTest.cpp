@@ -196,31 +196,82 @@ std::unique_ptr<CWThreadPayload> Counted(int value) {
     return std::make_unique<CountedPayload>(value);
 }
 
-TEST(CWThreadQueue, ACoalescedPutReplacesTheWaitingPayloadOfTheSameKindAndSender) {
+// Kinds and senders of the coalescing cases: a view's mouse moves, releases and sizes.
+constexpr int kMove = 103;
+constexpr int kRelease = 104;
+constexpr int kResize = 100;
+
+struct Put {
+    int kind;
+    int sender;
+    int value;
+    bool coalesce;
+};
+
+struct CoalescingCase {
+    const char* name;
+    std::vector<Put> puts;
+    std::vector<std::pair<int, int>> taken; // kind, value, in the order the owner takes them
+};
+
+// Only the newest waiting message (the tail) of the same kind and sender is replaced, so a
+// coalesced message never overtakes one put after an earlier one of its stream.
+TEST(CWThreadQueue, ACoalescedPutReplacesOnlyTheTailOfItsKindAndSender) {
+    const std::vector<CoalescingCase> cases = {
+        {"a release between two moves stays between them",
+         {{kMove, 7, 10, true}, {kRelease, 7, 900, false}, {kMove, 7, 950, true}},
+         {{kMove, 10}, {kRelease, 900}, {kMove, 950}}},
+        {"moves in a row leave only the newest",
+         {{kMove, 7, 1, true}, {kMove, 7, 2, true}, {kMove, 7, 3, true}},
+         {{kMove, 3}}},
+        {"another sender's move is a tail of its own",
+         {{kMove, 7, 1, true}, {kMove, 8, 2, true}, {kMove, 7, 3, true}},
+         {{kMove, 1}, {kMove, 2}, {kMove, 3}}},
+        {"another kind at the tail",
+         {{kMove, 7, 1, true}, {kResize, 7, 2, true}, {kResize, 7, 3, true}, {kMove, 7, 4, true}},
+         {{kMove, 1}, {kResize, 3}, {kMove, 4}}},
+    };
+    for (const CoalescingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CWThreadQueue queue;
+            queue.Initialize();
+            for (const Put& put : c.puts) {
+                if (put.coalesce)
+                    queue.PutCoalesced(put.kind, Counted(put.value), put.sender);
+                else
+                    queue.PutPayload(put.kind, Counted(put.value), put.sender);
+            }
+            EXPECT_EQ(CountedPayload::live, static_cast<int>(c.taken.size()));
+            std::vector<std::pair<int, int>> taken;
+            CWThreadMessage message;
+            while (queue.RetrieveMessage(&message))
+                taken.emplace_back(message.kind, message.PayloadAs<CountedPayload>()->value);
+            EXPECT_EQ(taken, c.taken);
+        }
+        EXPECT_EQ(CountedPayload::live, 0);
+    }
+}
+
+TEST(CWThreadQueue, ATryPutIntoAFullQueueKeepsTheMessageButStillCoalescesAtTheTail) {
     {
         CWThreadQueue queue;
         queue.Initialize();
-        queue.PutCoalesced(100, Counted(1), 7);
-        queue.PutMessage(102);
-        queue.PutCoalesced(100, Counted(2), 8); // another sender
-        queue.PutCoalesced(100, Counted(3), 7); // replaces 1 in its place
-        queue.PutCoalesced(103, Counted(4), 7); // another kind
-        EXPECT_EQ(CountedPayload::live, 3);
-
-        std::vector<std::pair<int, int>> taken; // kind, value
-        CWThreadMessage message;
-        while (queue.RetrieveMessage(&message)) {
-            const auto* payload = message.PayloadAs<CountedPayload>();
-            taken.emplace_back(message.kind, payload ? payload->value : 0);
-        }
-        EXPECT_EQ(taken,
-                  (std::vector<std::pair<int, int>>{{100, 3}, {102, 0}, {100, 2}, {103, 4}}));
-        // Once taken, a newer put queues again.
-        queue.PutCoalesced(100, Counted(5), 7);
-        queue.PutCoalesced(100, Counted(6), 7);
-        ASSERT_TRUE(queue.RetrieveMessage(&message));
-        EXPECT_EQ(message.PayloadAs<CountedPayload>()->value, 6);
-        EXPECT_FALSE(queue.RetrieveMessage(&message));
+        for (int i = 0; i + 1 < CWThreadQueue::kCapacity; ++i)
+            queue.PutMessage(99);
+        queue.PutCoalesced(kMove, Counted(1), 7); // the last free slot
+        CWThreadMessage press{102, 7, 0, Counted(2)};
+        EXPECT_FALSE(queue.TryPut(press, false)); // full: nothing waits, the caller keeps it
+        ASSERT_NE(press.PayloadAs<CountedPayload>(), nullptr);
+        EXPECT_EQ(press.PayloadAs<CountedPayload>()->value, 2);
+        CWThreadMessage move{kMove, 7, 0, Counted(3)};
+        EXPECT_TRUE(queue.TryPut(move, true)); // replaces the tail, needs no room
+        EXPECT_EQ(move.payload, nullptr);
+        EXPECT_EQ(CountedPayload::live, 2);
+        CWThreadMessage taken;
+        ASSERT_TRUE(queue.RetrieveMessage(&taken));
+        EXPECT_TRUE(queue.TryPut(press, false));
+        EXPECT_EQ(press.payload, nullptr);
     }
     EXPECT_EQ(CountedPayload::live, 0);
 }

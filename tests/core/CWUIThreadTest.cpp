@@ -75,12 +75,14 @@ enum TestParam : int {
     ParamPlace = 7,       // no-wait rectangle
     ParamSenderTotal = 8, // int set: value = sender * 1'000'000 + sequence number
     ParamResponse = 9,    // frequency response set (copied)
+    ParamOutOfRange = 10, // set: a standard exception leaves the handler
 };
 
 enum TestKind : int {
     KindRecord = 7,             // private: records its datum
     KindHold = 8,               // private: blocks the worker until released
     KindHoldThenPostRecord = 9, // private: blocks until released, then posts KindRecord to itself
+    KindThrowNumber = 10,       // private: throws something that is no exception at all
 };
 
 class TestWorker : public CWUIThread {
@@ -159,6 +161,10 @@ protected:
                 break;
             case ParamFailing:
                 throw CHError("Value out of range.", "CWTestWindow::Apply");
+            case ParamOutOfRange:
+                static_cast<void>(
+                    std::vector<int>().at(static_cast<std::size_t>(request.GetInt())));
+                break;
             case ParamSenderTotal: {
                 const int value = request.GetInt();
                 int& last = lastSequence[value / 1'000'000];
@@ -196,6 +202,8 @@ protected:
             WaitForRelease();
             PostToSelf(KindRecord);
             break;
+        case KindThrowNumber:
+            throw 7;
         default:
             CWUIThread::OnPrivateMessage(message);
         }
@@ -337,6 +345,22 @@ TEST_F(CWUIThreadTest, QueueErrorsGoToTheErrorDialogAndTheWorkerGoesOn) {
     EXPECT_EQ(events[3].callStack, "CWTestWindow::SetParamNoWait\nCWTestWorkerThread::OnIdle\n");
     worker.Stop();
     EXPECT_EQ(worker.privateData, std::vector<std::intptr_t>{3});
+}
+
+// Whatever a handler throws becomes a CHError: the waiting requester gets it, or the worker's
+// error dialog shows it, and the worker goes on.
+TEST_F(CWUIThreadTest, ExceptionsThatAreNoCHErrorReachTheRequesterOrTheErrorDialog) {
+    const CHError e = Thrown([&] { worker.SetParam(ParamOutOfRange, 3); });
+    EXPECT_FALSE(e.GetMessage().empty()); // the library's own text
+    EXPECT_EQ(e.GetCallStack(), "CWTestWindow::SetParam\nCWUIThread::SetParam\n");
+    worker.GetQueue().PutMessage(KindThrowNumber);
+    bool flag = true;
+    worker.GetParam(ParamFlag, flag); // still serving
+    EXPECT_FALSE(flag);
+    const auto events = mainWindow.WaitForEvents(2);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].errorMessage, "Unknown error.");
+    EXPECT_EQ(events[1].callStack, "CWTestWorkerThread::OnIdle\n");
 }
 
 TEST_F(CWUIThreadTest, ReadyIsPostedOnceAndEverySettingsStepIsReported) {
@@ -505,8 +529,8 @@ TEST(CWUIThread, ABlockingRequestToItselfFailsAtOnce) {
     EXPECT_EQ(callStack, "CWUIThread::GetParam\n");
 }
 
-#ifndef NDEBUG
-// A worker whose destructor forgets Stop(): its loop would run on a half-destroyed object.
+// A worker whose destructor forgets Stop(): its loop would run on a half-destroyed object. Every
+// build stops there with a message.
 class ForgetfulWorker : public CWUIThread {
 public:
     using CWUIThread::CWUIThread;
@@ -519,9 +543,11 @@ TEST(CWUIThreadDeathTest, AWorkerDestroyedWithoutStopIsCaught) {
             RecordingMainWindow mainWindow;
             ForgetfulWorker worker(mainWindow);
             worker.Start();
+            // Answered (with an error) once the loop runs and waits for its next message.
+            bool unused = false;
+            EXPECT_THROW(worker.GetParam(1, unused), CHError);
         },
         "destroyed while its thread runs");
 }
-#endif
 
 } // namespace

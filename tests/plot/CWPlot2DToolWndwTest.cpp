@@ -2,10 +2,10 @@
 // image and published state out.
 #include "plot/CWPlot2DToolWndw.h"
 
+#include "bridge/CWImageSaveRules.h"
 #include "core/CHError.h"
 #include "plot/CHAxisScale.h"
 #include "plot/CWGuiApplication.h"
-#include "plot/CWImageSaveRules.h"
 
 #include <gtest/gtest.h>
 

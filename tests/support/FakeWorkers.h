@@ -3,7 +3,6 @@
 // Worker threads that only record what they are sent, a main-window link that records posted
 // errors, and prompts that answer without a modal loop: the design sheet, the FIR dialogs and
 // the analysis session are tested against these instead of the plot windows.
-#include "app/CWUserPrompts.h"
 #include "core/CHError.h"
 #include "core/CWGetSetData.h"
 #include "core/CWMainWindowLink.h"
@@ -13,6 +12,7 @@
 #include "models/ad936x/CHAD936XBBConfig.h"
 #include "models/ad937x/CHAD937XBBConfig.h"
 #include "support/Eventually.h"
+#include "widgets/CWUserPrompts.h"
 
 #include <QApplication>
 

@@ -1,7 +1,5 @@
 #include "dsp/dialogs/CWZirazarFIRDlg.h"
 
-#include "app/CWAccessibleNames.h"
-#include "app/CWUserPrompts.h"
 #include "core/CHError.h"
 #include "core/CHNumberText.h"
 #include "core/CWThreadQueue.h"
@@ -13,6 +11,8 @@
 #include "dsp/CHLowPassFIRDesign.h"
 #include "plot/CHUnitCodes.h"
 #include "plot/CWZirazarPlotWndw.h"
+#include "widgets/CWAccessibleNames.h"
+#include "widgets/CWUserPrompts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

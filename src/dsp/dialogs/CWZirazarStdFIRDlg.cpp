@@ -1,7 +1,5 @@
 #include "dsp/dialogs/CWZirazarStdFIRDlg.h"
 
-#include "app/CWAccessibleNames.h"
-#include "app/CWUserPrompts.h"
 #include "core/CHCallGuard.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
@@ -11,6 +9,8 @@
 #include "dsp/CHStdFIRResponse.h"
 #include "plot/CHUnitCodes.h"
 #include "plot/CWZirazarPlotWndw.h"
+#include "widgets/CWAccessibleNames.h"
+#include "widgets/CWUserPrompts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

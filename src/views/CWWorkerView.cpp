@@ -1,10 +1,10 @@
-#include "app/CWWorkerView.h"
+#include "views/CWWorkerView.h"
 
-#include "app/CWFrameCanvas.h"
-#include "app/CWUserPrompts.h"
 #include "core/CHError.h"
+#include "core/CHWindowPlacement.h"
 #include "core/CWUIThread.h"
-#include "plot/CHWindowPlacement.h"
+#include "views/CWFrameCanvas.h"
+#include "widgets/CWUserPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -47,6 +48,10 @@ CWWorkerView::CWWorkerView(CWWindowHub& hub, CWUIThread& worker, QMdiArea& area,
     m_row->addWidget(m_canvas);
     m_layout->addLayout(m_row);
     m_contextMenu = new QMenu(this);
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setSingleShot(true);
+    m_retryTimer->setInterval(5);
+    connect(m_retryTimer, &QTimer::timeout, this, [this] { SendUnsent(); });
 
     m_subWindow =
         m_area.addSubWindow(this, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -64,14 +69,25 @@ CWWorkerView::~CWWorkerView() {
 }
 
 void CWWorkerView::Send(int kind, std::unique_ptr<CWThreadPayload> payload, bool coalesce) {
-    // The worker may have ended (shutdown) or never started: its input is then dropped.
+    CWThreadMessage message{kind, m_workerId, 0, std::move(payload)};
+    if (coalesce && !m_unsent.empty() && m_unsent.back().coalesce &&
+        m_unsent.back().message.kind == kind)
+        m_unsent.back().message = std::move(message);
+    else
+        m_unsent.push_back(UnsentInput{std::move(message), coalesce});
+    SendUnsent();
+}
+
+void CWWorkerView::SendUnsent() {
     try {
-        if (coalesce)
-            m_worker.GetQueue().PutCoalesced(kind, std::move(payload), m_workerId);
-        else
-            m_worker.GetQueue().PutPayload(kind, std::move(payload), m_workerId);
+        while (!m_unsent.empty() &&
+               m_worker.GetQueue().TryPut(m_unsent.front().message, m_unsent.front().coalesce))
+            m_unsent.pop_front();
     } catch (const CHError&) {
+        // The worker has ended (shutdown) or never started: its input is dropped.
+        m_unsent.clear();
     }
+    if (!m_unsent.empty()) m_retryTimer->start();
 }
 
 void CWWorkerView::SendCommand(int commandId) {
@@ -96,7 +112,6 @@ void CWWorkerView::SetToolBar(QToolBar* toolBar, Qt::ToolBarArea area) {
 // ----- from the worker -----
 
 void CWWorkerView::OnFrame(const CWWindowFrame& frame) {
-    if (frame.serial <= m_frame.serial) return; // an older frame overtaken by a newer one
     const CWWindowState previous = m_frame.state;
     const bool first = m_frame.serial == 0;
     m_frame = frame;
@@ -114,7 +129,7 @@ void CWWorkerView::OnFrame(const CWWindowFrame& frame) {
 
 void CWWorkerView::ApplyPlacement(const CWWindowState& state) {
     m_applyingPlacement = true;
-    m_subWindow->setGeometry(ToQRect(state.windowRect));
+    m_subWindow->setGeometry(ToQRect(state.placedRect));
     m_lastGeometry = m_subWindow->geometry();
     if (state.visible && !m_subWindow->isVisible()) {
         m_subWindow->show();

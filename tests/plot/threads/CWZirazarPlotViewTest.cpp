@@ -1,15 +1,15 @@
 // The response windows end to end: worker thread, published frames and the view, driven with
 // mouse and key events on the view and checked through the published state. With
 // ZIRAZAR_SCREENSHOT_DIR set, every window is grabbed in every view into that folder.
-#include "plot/CWZirazarPlotView.h"
+#include "plot/threads/CWZirazarPlotView.h"
 
-#include "app/CWFrameCanvas.h"
+#include "bridge/CWWindowHub.h"
 #include "dsp/CHCArrayFD.h"
 #include "plot/CWPlot2DLimitsDlg.h"
-#include "plot/CWWindowHub.h"
-#include "plot/CWZirazarPlotThread.h"
+#include "plot/threads/CWZirazarPlotThread.h"
 #include "support/Eventually.h"
 #include "support/FakeWorkers.h"
+#include "views/CWFrameCanvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "plot/CWZirazarPlotView.h"
+#include "plot/threads/CWZirazarPlotView.h"
 
-#include "app/CWFrameCanvas.h"
 #include "plot/CWPlot2DLimitsDlg.h"
 #include "plot/CWPlotToolIcons.h"
-#include "plot/CWZirazarPlotThread.h"
+#include "plot/threads/CWZirazarPlotThread.h"
+#include "views/CWFrameCanvas.h"
 
 #include <QAction>
 #include <QLabel>

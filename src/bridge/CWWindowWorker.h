@@ -1,19 +1,19 @@
 #pragma once
 
+#include "bridge/CWViewInput.h"
+#include "bridge/CWWindowState.h"
+#include "bridge/CWWorkerRequests.h"
 #include "core/CHRect.h"
 #include "core/CWUIThread.h"
 #include "plot/CWOffScreenDC.h"
-#include "plot/CWViewInput.h"
-#include "plot/CWWindowState.h"
-#include "plot/CWWorkerRequests.h"
 
+#include <QImage>
 #include <QSize>
 
 #include <cstdint>
 #include <string>
 
 class CWWindowHub;
-class QImage;
 
 // Base of a worker that owns a window: everything of the window but the on-screen widget lives
 // here, in the worker thread. The worker draws its client area into an off-screen image and
@@ -22,7 +22,8 @@ class QImage;
 // this class turns into the virtual calls below. Nothing here waits for the main thread.
 class CWWindowWorker : public CWUIThread {
 public:
-    // The window starts hidden at initialRect (work-area coordinates).
+    // The window starts hidden at initialRect (work-area coordinates). Its background is the
+    // colour the hub took from the main thread's palette.
     CWWindowWorker(CWWindowHub& hub, std::string title, const CHRect& initialRect);
 
 protected:
@@ -31,8 +32,12 @@ protected:
     // Creates the window's own objects; runs in InitInstance after the surface exists, before
     // the first frame is published.
     virtual void OnCreateWindow() {}
-    // Paints the whole client area into image (already at the client size).
-    virtual void DrawClient(QImage& image) = 0;
+    // Paints the whole client area into image (already at the client size and cleared).
+    virtual void DrawClient(QImage& image);
+    // The picture of the client area for the next frame: by default the worker's surface,
+    // cleared and painted by DrawClient. A window that keeps a picture of its own returns that
+    // one instead; it is handed on shared, never copied.
+    virtual QImage RenderClient();
     // Input from the view; kind is one of the mouse kinds of CWViewMessageKind.
     virtual void OnViewMouse(int kind, const CWViewMouse& mouse);
     virtual void OnViewKey(const CWViewKey& key);
@@ -77,11 +82,14 @@ protected:
 private:
     void OnPrivateMessage(const CWThreadMessage& message) final;
     void OnGeometry(const CWThreadMessage& message);
+    // The worker itself has shown, hidden or placed the window: the view follows.
+    void MarkPlaced();
     template <class T> static const T& PayloadOf(const CWThreadMessage& message);
 
     CWWindowHub& m_hub;
     CWWindowState m_state;
     CWOffScreenDC m_surface;
+    QImage m_clientImage; // the picture of the last frame
     CHRect m_mainClientArea;
     std::uint64_t m_serial = 0;
     int m_lastRequestId = 0;

@@ -1,6 +1,6 @@
-#include "app/CWFrameCanvas.h"
+#include "views/CWFrameCanvas.h"
 
-#include "app/CWWorkerView.h"
+#include "views/CWWorkerView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

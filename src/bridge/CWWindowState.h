@@ -29,12 +29,15 @@ struct CWWindowState {
     std::string title;
     bool visible = false;
     // Outer rectangle of the window in work-area coordinates (the main window's client area
-    // below its tool bar, origin at its top left).
+    // below its tool bar, origin at its top left), the user's moves included.
     CHRect windowRect;
-    // Increases whenever the worker itself shows, hides or places the window. The view applies
-    // visible and windowRect only when it changed, so a frame published before the user's own
-    // move or close reached the worker does not undo it.
+    // Increases whenever the worker itself shows, hides or places the window; placedRect is
+    // where it put it then. The view applies visible and placedRect only when placeSerial
+    // changed, so a frame published before the user's own move or close reached the worker does
+    // not undo it, and a frame that stands in for several (CWWindowHub keeps only the newest)
+    // still carries the worker's last placement.
     int placeSerial = 0;
+    CHRect placedRect;
     std::vector<CWMenuItem> contextMenu; // empty: no context menu
     std::vector<int> checkedCommands;    // tool-bar buttons shown pressed
     std::vector<int> disabledCommands;   // tool-bar buttons shown greyed
@@ -44,8 +47,8 @@ struct CWWindowState {
     friend bool operator==(const CWWindowState&, const CWWindowState&) = default;
 };
 
-// One published picture of a worker window. Frames carry increasing serial numbers; the view
-// shows the newest and drops older ones.
+// One published picture of a worker window, with the number of frames the worker has published
+// so far. On the way to the view only the newest frame of a worker waits (CWWindowHub).
 struct CWWindowFrame {
     QImage image; // the client area; an implicitly shared copy, safe to hand across threads
     std::uint64_t serial = 0;

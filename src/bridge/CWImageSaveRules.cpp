@@ -1,4 +1,4 @@
-#include "plot/CWImageSaveRules.h"
+#include "bridge/CWImageSaveRules.h"
 
 #include "plot/CWImageFile.h"
 

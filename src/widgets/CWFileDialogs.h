@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plot/CWViewInput.h"
-#include "plot/CWWorkerRequests.h"
+#include "bridge/CWViewInput.h"
+#include "bridge/CWWorkerRequests.h"
 
 class QWidget;
 

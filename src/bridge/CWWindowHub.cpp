@@ -1,15 +1,36 @@
-#include "plot/CWWindowHub.h"
+#include "bridge/CWWindowHub.h"
 
 #include "core/CHError.h"
 #include "core/CWUIThread.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QPalette>
 
 #include <cstdio>
 #include <utility>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
 namespace {
+
+// The events cross from a worker to the main thread under Qt's own lock, which ThreadSanitizer
+// cannot see in an uninstrumented Qt: tell it that the poster's writes come before the delivery.
+void MarkPosted([[maybe_unused]] QEvent* event) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(event);
+#endif
+}
+
+void MarkDelivered([[maybe_unused]] QEvent* event) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(event);
+#endif
+}
 
 // One event type for all the traffic; the event knows how to deliver itself.
 const QEvent::Type kHubEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -21,6 +42,7 @@ public:
     virtual void DeliverToView(CWViewReceiver&) const {}
     virtual void DeliverToMainWindow(CWMainWindowReceiver*) const {}
     virtual bool ForView() const { return true; }
+    virtual bool IsFrame() const { return false; }
 
 private:
     int m_workerId;
@@ -47,8 +69,7 @@ public:
         if (mainWindow)
             mainWindow->OnWorkerError(m_error, WorkerId());
         else
-            std::fprintf(stderr, "%s\n%s", m_error.GetMessage().c_str(),
-                         m_error.GetCallStack().c_str());
+            CWWindowHub::PrintError(m_error);
     }
 
 private:
@@ -65,32 +86,66 @@ private:
     T m_value;
 };
 
-using CWFrameEvent = CWViewEvent<CWWindowFrame, &CWViewReceiver::OnFrame>;
+// A frame is waiting in the hub's slot of the worker.
+class CWFrameEvent : public CWHubEvent {
+public:
+    using CWHubEvent::CWHubEvent;
+    bool IsFrame() const override { return true; }
+};
+
 using CWDialogEvent = CWViewEvent<CWDialogRequest, &CWViewReceiver::OnDialogRequest>;
 using CWClipboardEvent = CWViewEvent<CWClipboardPicture, &CWViewReceiver::OnClipboardPicture>;
 
 } // namespace
 
+void CWWindowHub::Post(QEvent* event) {
+    MarkPosted(event);
+    QCoreApplication::postEvent(this, event);
+}
+
+CWWindowHub::CWWindowHub() : m_background(QGuiApplication::palette().color(QPalette::Base)) {}
+
 CWWindowHub::~CWWindowHub() = default;
 
+void CWWindowHub::PrintError(const CHError& error) {
+    std::fprintf(stderr, "%s\n%s", error.GetMessage().c_str(), error.GetCallStack().c_str());
+}
+
 void CWWindowHub::PostMessage(int message, CWUIThread& thread) {
-    QCoreApplication::postEvent(this, new CWMessageEvent(thread.GetId(), message));
+    Post(new CWMessageEvent(thread.GetId(), message));
 }
 
 void CWWindowHub::PostError(const CHError& error, CWUIThread& thread) {
-    QCoreApplication::postEvent(this, new CWErrorEvent(thread.GetId(), error));
+    Post(new CWErrorEvent(thread.GetId(), error));
 }
 
 void CWWindowHub::PostFrame(int workerId, CWWindowFrame frame) {
-    QCoreApplication::postEvent(this, new CWFrameEvent(workerId, std::move(frame)));
+    {
+        const std::lock_guard lock(m_frameLock);
+        const auto [slot, isNew] = m_pendingFrames.insert_or_assign(workerId, std::move(frame));
+        if (!isNew) return; // the event already posted delivers this newer frame
+    }
+    Post(new CWFrameEvent(workerId));
+}
+
+void CWWindowHub::DeliverFrame(int workerId) {
+    CWWindowFrame frame;
+    {
+        const std::lock_guard lock(m_frameLock);
+        const auto slot = m_pendingFrames.find(workerId);
+        if (slot == m_pendingFrames.end()) return;
+        frame = std::move(slot->second);
+        m_pendingFrames.erase(slot);
+    }
+    if (CWViewReceiver* view = FindView(workerId)) view->OnFrame(frame);
 }
 
 void CWWindowHub::PostDialogRequest(int workerId, CWDialogRequest request) {
-    QCoreApplication::postEvent(this, new CWDialogEvent(workerId, std::move(request)));
+    Post(new CWDialogEvent(workerId, std::move(request)));
 }
 
 void CWWindowHub::PostClipboardPicture(int workerId, CWClipboardPicture picture) {
-    QCoreApplication::postEvent(this, new CWClipboardEvent(workerId, std::move(picture)));
+    Post(new CWClipboardEvent(workerId, std::move(picture)));
 }
 
 CWViewReceiver* CWWindowHub::FindView(int workerId) const {
@@ -99,9 +154,12 @@ CWViewReceiver* CWWindowHub::FindView(int workerId) const {
 }
 
 void CWWindowHub::customEvent(QEvent* event) {
+    MarkDelivered(event);
     if (event->type() != kHubEventType) return;
     const auto* hubEvent = static_cast<const CWHubEvent*>(event);
-    if (!hubEvent->ForView())
+    if (hubEvent->IsFrame())
+        DeliverFrame(hubEvent->WorkerId());
+    else if (!hubEvent->ForView())
         hubEvent->DeliverToMainWindow(m_mainWindow);
     else if (CWViewReceiver* view = FindView(hubEvent->WorkerId()))
         hubEvent->DeliverToView(*view);

@@ -1,4 +1,4 @@
-#include "app/CWErrorDlg.h"
+#include "widgets/CWErrorDlg.h"
 
 #include "core/CHFileUtils.h"
 

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "app/CWUserPrompts.h"
-#include "plot/CWViewInput.h"
-#include "plot/CWWindowHub.h"
-#include "plot/CWWindowState.h"
+#include "bridge/CWViewInput.h"
+#include "bridge/CWWindowHub.h"
+#include "bridge/CWWindowState.h"
+#include "widgets/CWUserPrompts.h"
 
 #include <QWidget>
 
+#include <deque>
 #include <memory>
 
 class CWFrameCanvas;
@@ -18,6 +19,7 @@ class QMouseEvent;
 class QKeyEvent;
 class QWheelEvent;
 class QPainter;
+class QTimer;
 class QToolBar;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -73,12 +75,21 @@ protected:
     // the rest.
     virtual void ShowDialog(const CWDialogRequest& request);
     CWUserPrompts& Prompts() const { return m_prompts; }
-    // Puts a message on the worker's queue; input for a worker that has ended is dropped.
+    // Puts a message on the worker's queue without ever waiting: while the queue is full the
+    // input waits here, in order (of a stream of coalesced input only the newest), and is put
+    // from the event loop as room comes. Input for a worker that has ended is dropped.
     void Send(int kind, std::unique_ptr<CWThreadPayload> payload, bool coalesce = false);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct UnsentInput {
+        CWThreadMessage message;
+        bool coalesce = false;
+    };
+
+    // Puts the waiting input, oldest first, as far as the queue has room.
+    void SendUnsent();
     void ApplyPlacement(const CWWindowState& state);
     void SendGeometry(int kind);
     void ShowContextMenu(const QPoint& globalPosition);
@@ -94,6 +105,8 @@ private:
     CWFrameCanvas* m_canvas = nullptr;
     QMenu* m_contextMenu = nullptr;
     CWWindowFrame m_frame;
+    std::deque<UnsentInput> m_unsent;
+    QTimer* m_retryTimer = nullptr;
     QRect m_lastGeometry;
     bool m_applyingPlacement = false;
 };

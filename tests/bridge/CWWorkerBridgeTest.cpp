@@ -1,19 +1,22 @@
-#include "GuiTestApp.h"
-#include "app/CWFrameCanvas.h"
-#include "app/CWWorkerView.h"
-#include "plot/CWWindowHub.h"
-#include "plot/CWWindowWorker.h"
+#include "app/GuiTestApp.h"
+#include "bridge/CWWindowHub.h"
+#include "bridge/CWWindowWorker.h"
+#include "core/CHError.h"
 #include "support/Eventually.h"
+#include "views/CWFrameCanvas.h"
+#include "views/CWWorkerView.h"
 
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -22,6 +25,15 @@ namespace {
 enum TestKind : int {
     KindShow = 7,  // datum 1 shows, 0 hides
     KindPlace = 8, // places the window at (10, 20) with size 200 x 150
+    KindHold = 9,  // blocks the worker until Release()
+    KindNoop = 10, // does nothing (fills the queue)
+};
+
+// A mouse event of a view as its worker got it.
+struct Mouse {
+    int kind;
+    int x;
+    friend bool operator==(const Mouse&, const Mouse&) = default;
 };
 
 // A window worker that fills its picture with one colour and records what reached it.
@@ -35,7 +47,17 @@ public:
     std::vector<QSize> drawnSizes;
     std::vector<int> commands;
     std::vector<QPoint> presses;
+    std::vector<Mouse> mouse;
     std::atomic<bool> visible{false};
+    std::atomic<bool> holding{false};
+
+    void Release() {
+        {
+            const std::lock_guard guard(lock);
+            released = true;
+        }
+        releasedChanged.notify_all();
+    }
 
 protected:
     const char* GetClassName() const override { return "CWTestWindowThread"; }
@@ -48,9 +70,10 @@ protected:
         const std::lock_guard guard(lock);
         drawnSizes.push_back(image.size());
     }
-    void OnViewMouse(int kind, const CWViewMouse& mouse) override {
+    void OnViewMouse(int kind, const CWViewMouse& event) override {
         const std::lock_guard guard(lock);
-        if (kind == MsgViewMousePress) presses.emplace_back(mouse.x, mouse.y);
+        if (kind == MsgViewMousePress) presses.emplace_back(event.x, event.y);
+        mouse.push_back(Mouse{kind, event.x});
     }
     void OnViewCommand(int commandId) override {
         const std::lock_guard guard(lock);
@@ -59,8 +82,27 @@ protected:
     void OnWorkerMessage(const CWThreadMessage& message) override {
         if (message.kind == KindShow) ShowWindow(message.data == 1);
         if (message.kind == KindPlace) PlaceWindow(CHRect{10, 20, 210, 170});
+        if (message.kind == KindHold) {
+            holding = true;
+            std::unique_lock guard(lock);
+            releasedChanged.wait(guard, [&] { return released; });
+        }
         visible = IsWindowVisible();
     }
+
+private:
+    std::condition_variable releasedChanged;
+    bool released = false;
+};
+
+// A view that counts the frames it applied.
+class CountingView : public CWWorkerView {
+public:
+    using CWWorkerView::CWWorkerView;
+    int framesApplied = 0;
+
+protected:
+    void OnStateChanged(const CWWindowState&, const CWWindowState&) override { ++framesApplied; }
 };
 
 class CWWorkerBridgeTest : public ::testing::Test, public GuiTestAppFirst {
@@ -68,15 +110,34 @@ protected:
     CWWorkerBridgeTest() {
         area.resize(800, 600);
         area.show();
-        view = new CWWorkerView(hub, worker, area);
+        view = new CountingView(hub, worker, area);
         EXPECT_TRUE(worker.Start());
     }
-    ~CWWorkerBridgeTest() override { worker.Stop(); }
+    ~CWWorkerBridgeTest() override {
+        worker.Release();
+        worker.Stop();
+    }
+    // Returns once the worker has handled everything put before (its answer is an error: the
+    // test window has no parameters), and the main thread has taken what it published.
+    void Settle() {
+        bool unused = false;
+        EXPECT_THROW(worker.GetParam(0, unused), CHError);
+        QCoreApplication::processEvents();
+    }
+    void SendMouse(int kind, int x) {
+        const QPointF at(x, 5);
+        const QMouseEvent event(kind == MsgViewMouseMove ? QEvent::MouseMove
+                                                         : QEvent::MouseButtonRelease,
+                                at, view->Canvas()->mapToGlobal(at),
+                                kind == MsgViewMouseMove ? Qt::NoButton : Qt::LeftButton,
+                                kind == MsgViewMouseMove ? Qt::LeftButton : Qt::NoButton, {});
+        view->ForwardMouse(kind, event);
+    }
 
     CWWindowHub hub;
     QMdiArea area;
     TestWindowWorker worker{hub};
-    CWWorkerView* view = nullptr; // owned by the area
+    CountingView* view = nullptr; // owned by the area
 };
 
 TEST_F(CWWorkerBridgeTest, TheWorkerPlacesAndShowsItsWindowAndTheViewPaintsItsFrame) {
@@ -95,22 +156,51 @@ TEST_F(CWWorkerBridgeTest, TheWorkerPlacesAndShowsItsWindowAndTheViewPaintsItsFr
     EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::blue));
 }
 
-TEST_F(CWWorkerBridgeTest, AnOlderFrameIsDroppedAndAnEventForAnUnknownWorkerIsIgnored) {
+TEST_F(CWWorkerBridgeTest, FramesWaitingTogetherAreAppliedAsTheNewestOnly) {
     ASSERT_EVENTUALLY(view->Frame().serial > 0, 5000);
-    CWWindowFrame newer = view->Frame();
-    newer.serial += 100;
-    newer.state.title = "Newer";
-    view->OnFrame(newer);
-    CWWindowFrame older = newer;
-    older.serial -= 1;
-    older.state.title = "Older";
-    view->OnFrame(older);
-    EXPECT_EQ(view->SubWindow()->windowTitle(), "Newer");
-
-    // A frame from a worker nobody knows (one that has ended) reaches no view.
-    hub.PostFrame(worker.GetId() + 1000, newer);
+    Settle();
+    const int appliedBefore = view->framesApplied;
+    CWWindowFrame frame = view->Frame();
+    for (const char* title : {"First", "Second", "Third"}) {
+        ++frame.serial;
+        frame.state.title = title;
+        hub.PostFrame(worker.GetId(), frame);
+    }
+    // A frame of a worker nobody knows (one that has ended) reaches no view, however new.
+    CWWindowFrame stranger = frame;
+    stranger.serial += 100;
+    stranger.state.title = "Stranger";
+    hub.PostFrame(worker.GetId() + 1000, stranger);
     QCoreApplication::processEvents();
-    EXPECT_EQ(view->Frame().serial, newer.serial);
+    EXPECT_EQ(view->framesApplied - appliedBefore, 1);
+    EXPECT_EQ(view->SubWindow()->windowTitle(), "Third");
+    EXPECT_EQ(view->Frame().serial, frame.serial);
+}
+
+// While the worker is busy and its queue full, the view's input waits in the view (the main
+// thread goes on) and reaches the worker later in the order it came, moves coalesced only up
+// to the next release: a drag released outside the plot ends where it was released.
+TEST_F(CWWorkerBridgeTest, InputToAFullQueueNeitherBlocksNorOvertakes) {
+    worker.GetQueue().PutMessage(KindHold);
+    ASSERT_EVENTUALLY(worker.holding.load(), 5000);
+    for (int i = 0; i < CWThreadQueue::kCapacity; ++i)
+        worker.GetQueue().PutMessage(KindNoop);
+    SendMouse(MsgViewMouseMove, 10);
+    SendMouse(MsgViewMouseMove, 20);
+    SendMouse(MsgViewMouseRelease, 900);
+    SendMouse(MsgViewMouseMove, 950);
+    view->SendCommand(42);
+    worker.Release();
+    ASSERT_EVENTUALLY(
+        [&] {
+            const std::lock_guard guard(worker.lock);
+            return worker.commands == std::vector<int>{42};
+        }(),
+        5000);
+    const std::lock_guard guard(worker.lock);
+    EXPECT_EQ(worker.mouse,
+              (std::vector<Mouse>{
+                  {MsgViewMouseMove, 20}, {MsgViewMouseRelease, 900}, {MsgViewMouseMove, 950}}));
 }
 
 TEST_F(CWWorkerBridgeTest, InputAndContextMenuCommandsReachTheWorker) {

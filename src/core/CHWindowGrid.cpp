@@ -1,4 +1,4 @@
-#include "app/CHWindowGrid.h"
+#include "core/CHWindowGrid.h"
 
 namespace CHWindowGrid {
 

@@ -1,8 +1,8 @@
-#include "plot/CWWindowWorker.h"
+#include "bridge/CWWindowWorker.h"
 
+#include "bridge/CWWindowHub.h"
 #include "core/CHError.h"
-#include "plot/CHWindowPlacement.h"
-#include "plot/CWWindowHub.h"
+#include "core/CHWindowPlacement.h"
 
 #include <algorithm>
 #include <utility>
@@ -11,6 +11,7 @@ CWWindowWorker::CWWindowWorker(CWWindowHub& hub, std::string title, const CHRect
     : CWUIThread(hub), m_hub(hub) {
     m_state.title = std::move(title);
     m_state.windowRect = initialRect;
+    m_surface.SetBackground(hub.Background());
 }
 
 void CWWindowWorker::InitInstance() {
@@ -18,24 +19,31 @@ void CWWindowWorker::InitInstance() {
     m_surface.Initialize(std::max(1, m_state.windowRect.right - m_state.windowRect.left),
                          std::max(1, m_state.windowRect.bottom - m_state.windowRect.top));
     OnCreateWindow();
-    ++m_state.placeSerial;
+    MarkPlaced();
     Redraw();
 }
 
 void CWWindowWorker::Redraw() {
-    m_surface.Clear();
-    DrawClient(m_surface.GetImage());
+    m_clientImage = RenderClient();
     Publish();
 }
 
+QImage CWWindowWorker::RenderClient() {
+    m_surface.Clear();
+    DrawClient(m_surface.GetImage());
+    return m_surface.GetImage();
+}
+
+void CWWindowWorker::DrawClient(QImage&) {}
+
 void CWWindowWorker::Publish() {
-    m_hub.PostFrame(GetId(), CWWindowFrame{m_surface.GetImage(), ++m_serial, m_state});
+    m_hub.PostFrame(GetId(), CWWindowFrame{m_clientImage, ++m_serial, m_state});
 }
 
 void CWWindowWorker::ShowWindow(bool show) {
     if (show == m_state.visible) return;
     m_state.visible = show;
-    ++m_state.placeSerial;
+    MarkPlaced();
     if (show)
         Redraw();
     else
@@ -45,8 +53,13 @@ void CWWindowWorker::ShowWindow(bool show) {
 void CWWindowWorker::PlaceWindow(const CHRect& windowRect) {
     m_state.windowRect =
         CHWindowPlacement::Constrain(windowRect, m_state.windowRect, m_mainClientArea);
-    ++m_state.placeSerial;
+    MarkPlaced();
     Publish();
+}
+
+void CWWindowWorker::MarkPlaced() {
+    m_state.placedRect = m_state.windowRect;
+    ++m_state.placeSerial;
 }
 
 int CWWindowWorker::RequestDialog(CWDialogRequest request) {

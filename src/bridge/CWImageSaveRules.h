@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plot/CWWorkerRequests.h"
+#include "bridge/CWWorkerRequests.h"
 
 #include <string>
 #include <utility>

@@ -1,8 +1,8 @@
-#include "app/CWUserPrompts.h"
+#include "widgets/CWUserPrompts.h"
 
-#include "app/CWErrorDlg.h"
-#include "app/CWFileDialogs.h"
 #include "core/CHError.h"
+#include "widgets/CWErrorDlg.h"
+#include "widgets/CWFileDialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

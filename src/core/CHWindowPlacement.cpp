@@ -1,4 +1,4 @@
-#include "plot/CHWindowPlacement.h"
+#include "core/CHWindowPlacement.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/CHScreenFit.h"
+#include "core/CHScreenFit.h"
 
 #include <algorithm>
 

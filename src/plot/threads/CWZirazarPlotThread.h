@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plot/CWWindowWorker.h"
+#include "bridge/CWWindowWorker.h"
 #include "plot/CWZirazarPlotWndw.h"
 
 #include <map>
@@ -34,7 +34,7 @@ public:
 protected:
     const char* GetClassName() const override { return m_kind.threadClass; }
     void OnCreateWindow() override;
-    void DrawClient(QImage& image) override;
+    QImage RenderClient() override;
     void OnClientResized() override;
     void OnMsgGetParam(CWGetSetData& request) override;
     void OnMsgSetParam(CWGetSetData& request) override;

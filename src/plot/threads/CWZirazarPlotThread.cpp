@@ -1,11 +1,10 @@
-#include "plot/CWZirazarPlotThread.h"
+#include "plot/threads/CWZirazarPlotThread.h"
 
+#include "bridge/CWImageSaveRules.h"
 #include "core/CHError.h"
 #include "core/CWGetSetData.h"
 #include "plot/CHAxesLimits.h"
-#include "plot/CWImageSaveRules.h"
 
-#include <QPainter>
 #include <QPicture>
 
 namespace {
@@ -76,9 +75,9 @@ void CWZirazarPlotThread::OnCreateWindow() {
     UpdateMenuAndButtons();
 }
 
-void CWZirazarPlotThread::DrawClient(QImage& image) {
-    QPainter painter(&image);
-    painter.drawImage(0, 0, m_window->GetImage());
+QImage CWZirazarPlotThread::RenderClient() {
+    // The window has drawn its picture already; the frame shares it.
+    return m_window->GetImage();
 }
 
 void CWZirazarPlotThread::OnClientResized() {

@@ -1,4 +1,4 @@
-#include "app/CWFileDialogs.h"
+#include "widgets/CWFileDialogs.h"
 
 #include <QFileDialog>
 #include <QStringList>

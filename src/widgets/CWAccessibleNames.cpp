@@ -1,4 +1,4 @@
-#include "app/CWAccessibleNames.h"
+#include "widgets/CWAccessibleNames.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CWWorkerView.h"
+#include "views/CWWorkerView.h"
 
 #include <QPoint>
 
