@@ -9,9 +9,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class CWUserPrompts;
+struct CHAD936XPreset;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -31,13 +33,13 @@ struct CWDesignPageKind {
     int responseParam;          // PlotParamTxResponse or PlotParamRxResponse
     // Control ids: rate edit and unit, FIR, HB1, HB2, HB3 lists, (2), (3), converter rate, max
     // taps, PLL rate, cutoff edit and unit, (4), (5), pass edit and unit, ripple, stop edit and
-    // unit, attenuation, taps, (6), (7), achieved ripple, achieved attenuation, compensate check
-    // box, range list, (8).
+    // unit, attenuation, taps, (6), (7), achieved ripple, achieved attenuation, total ripple,
+    // total attenuation, compensate check box, range list, (8).
     struct Ids {
         int rate, rateUnit, fir, hb1, hb2, hb3, suggestDigital, displayDigital, converter, maxTaps,
             pll, cutoff, cutoffUnit, suggestAnalog, displayAnalog, pass, passUnit, ripple, stop,
-            stopUnit, atten, taps, suggestFIR, createFIR, achievedRipple, achievedAtten, compensate,
-            range, displayTotal;
+            stopUnit, atten, taps, suggestFIR, createFIR, achievedRipple, achievedAtten, totalRipple,
+            totalAtten, compensate, range, displayTotal;
     } ids;
 };
 
@@ -61,6 +63,13 @@ public:
     void OnCreateFIRButton();
     void OnDisplayTotalButton();
 
+    // Fills the page with the preset's values for its direction and runs steps (3), (5), (7)
+    // with compensation and (8).
+    void ApplyPreset(const CHAD936XPreset& preset);
+
+    // "Compensate for HB's and analog".
+    QCheckBox& CompensateBox() const { return *m_compensate; }
+
 private:
     QPushButton* AddButton(const QString& text, int id,
                            void (CWZirazarAD936XDesignPage::*handler)());
@@ -74,6 +83,9 @@ private:
     CHAD936XStageFactors Factors() const;
     double ConverterRate() const;
     double Cutoff() const;
+    // The PLL rate and cutoff as Display Total reads them; required (their messages) when
+    // required is set, else none when either field holds no positive number.
+    std::optional<CHAD936XAnalogSide> AnalogSide(bool required) const;
     void ShowDigitalSummary(const CHAD936XDigitalSummary& summary);
     void Send(CWUIThread* window, const char* notation, const CHCArrayFD& response);
     static void Clear(CWUIThread* window);
@@ -87,7 +99,7 @@ private:
     std::unique_ptr<CWUnitField> m_rate, m_cutoff, m_pass, m_stop;
     QComboBox *m_fir, *m_hb1, *m_hb2, *m_hb3, *m_range;
     QLineEdit *m_converter, *m_maxTaps, *m_pll, *m_ripple, *m_atten, *m_taps;
-    QLineEdit *m_achievedRipple, *m_achievedAtten;
+    QLineEdit *m_achievedRipple, *m_achievedAtten, *m_totalRipple, *m_totalAtten;
     QCheckBox* m_compensate;
     QPushButton *m_suggestDigital, *m_displayDigital, *m_suggestAnalog, *m_displayAnalog,
         *m_suggestFIR, *m_createFIR, *m_displayTotal;

@@ -1,0 +1,224 @@
+#include "design/CHAD936XCompensatedFIR.h"
+
+#include "core/CHCallGuard.h"
+#include "core/CHError.h"
+#include "core/CHNumberText.h"
+#include "dsp/CHEquirippleCheck.h"
+#include "models/ad936x/CHAD936XLoadingRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// The design problem on the grid's pass and stop points, and what measuring a design needs.
+struct Target {
+    std::vector<int> points; // grid indices, pass band first
+    std::vector<double> freqs, desired, weights;
+    std::vector<double> cosines;     // cos(2 pi f): the amplitude's abscissae
+    std::vector<double> halfCosines; // cos(pi f): the factor an even length leaves out
+};
+
+// Degree of the polynomial that stands for the chain in the pass band.
+constexpr int kPassBandDegree = 12;
+
+// The chain's pass band as a least-squares polynomial (Chebyshev basis over the band) through
+// the model's values. The model hands on single precision; the exchange's divided differences
+// would magnify that rounding noise in the desired values far beyond any requirement, while the
+// chain itself is smooth there (the fit leaves less than 1e-6 of it).
+std::vector<double> SmoothPassBand(const std::vector<double>& chain, int lastPass) {
+    const int terms = std::min(kPassBandDegree, lastPass) + 1;
+    std::vector<double> basis(terms);
+    const auto fillBasis = [&](int k) {
+        const double t = lastPass == 0 ? 0.0 : 2.0 * k / lastPass - 1.0;
+        basis[0] = 1.0;
+        if (terms > 1) basis[1] = t;
+        for (int j = 2; j < terms; ++j)
+            basis[j] = 2.0 * t * basis[j - 1] - basis[j - 2];
+    };
+    // Normal equations, solved by elimination with partial pivoting.
+    std::vector<double> a(terms * (terms + 1), 0.0);
+    for (int k = 0; k <= lastPass; ++k) {
+        fillBasis(k);
+        for (int i = 0; i < terms; ++i) {
+            for (int j = 0; j < terms; ++j)
+                a[i * (terms + 1) + j] += basis[i] * basis[j];
+            a[i * (terms + 1) + terms] += basis[i] * chain[k];
+        }
+    }
+    const auto at = [&](int i, int j) -> double& { return a[i * (terms + 1) + j]; };
+    for (int col = 0; col < terms; ++col) {
+        int pivot = col;
+        for (int i = col + 1; i < terms; ++i)
+            if (std::fabs(at(i, col)) > std::fabs(at(pivot, col))) pivot = i;
+        for (int j = 0; j <= terms; ++j)
+            std::swap(at(col, j), at(pivot, j));
+        for (int i = col + 1; i < terms; ++i) {
+            const double factor = at(i, col) / at(col, col);
+            for (int j = col; j <= terms; ++j)
+                at(i, j) -= factor * at(col, j);
+        }
+    }
+    std::vector<double> c(terms);
+    for (int i = terms - 1; i >= 0; --i) {
+        double sum = at(i, terms);
+        for (int j = i + 1; j < terms; ++j)
+            sum -= at(i, j) * c[j];
+        c[i] = sum / at(i, i);
+    }
+    std::vector<double> smooth(lastPass + 1);
+    for (int k = 0; k <= lastPass; ++k) {
+        fillBasis(k);
+        double value = 0.0;
+        for (int j = 0; j < terms; ++j)
+            value += c[j] * basis[j];
+        smooth[k] = value;
+    }
+    return smooth;
+}
+
+Target MakeTarget(const std::vector<double>& chain, const CHAD936XDesignGrid& grid,
+                  const CHAD936XCompensationRequirements& req, double stopFactor) {
+    Target t;
+    const double deltaPass = std::pow(10.0, req.ripplePeakToPeakDb / 40.0) - 1.0;
+    const double stopLevel = std::pow(10.0, req.attenuationDb / 20.0);
+    const auto add = [&](int k, double desired, double weight) {
+        t.points.push_back(k);
+        t.freqs.push_back(CHAD936XDesignGrid::Normalised(k));
+        t.desired.push_back(desired);
+        t.weights.push_back(weight);
+    };
+    const std::vector<double> pass = SmoothPassBand(chain, grid.lastPass);
+    for (int k = 0; k <= grid.lastPass; ++k)
+        add(k, 1.0 / pass[k], pass[k] / deltaPass);
+    for (int k = grid.firstStop; k <= CHAD936XDesignGrid::kHalf; ++k)
+        add(k, 0.0, std::max(chain[k] * stopLevel, 1.0) * stopFactor);
+    const double largest = *std::max_element(t.weights.begin(), t.weights.end());
+    for (double& w : t.weights)
+        w /= largest;
+    for (const double f : t.freqs) {
+        t.cosines.push_back(std::cos(2.0 * kPi * f));
+        t.halfCosines.push_back(std::cos(kPi * f));
+    }
+    return t;
+}
+
+bool AllFinite(const std::vector<float>& taps) {
+    return std::all_of(taps.begin(), taps.end(), [](float v) { return std::isfinite(v); });
+}
+
+// The total's figures for quantised taps: their response, normalised to 0 Hz as the chain model
+// normalises every stage, times the chain without the FIR.
+CHAD936XTotalFigures QuickFigures(const CHAD936XQuantisedFIR& fir, const Target& t,
+                                  const std::vector<double>& chain,
+                                  const CHAD936XDesignGrid& grid) {
+    const int n = static_cast<int>(fir.taps.size());
+    const std::vector<float> taps(fir.taps.begin(), fir.taps.end());
+    const int count = static_cast<int>(t.points.size());
+    std::vector<double> amplitude(count);
+    CHEquirippleCheck::Amplitude(taps.data(), n, t.cosines.data(), count, amplitude.data());
+    std::vector<double> total(CHAD936XDesignGrid::kHalf + 1, 0.0);
+    const double atZero = std::fabs(amplitude[0]);
+    for (int i = 0; i < count; ++i) {
+        const double a = n % 2 == 0 ? amplitude[i] * t.halfCosines[i] : amplitude[i];
+        total[t.points[i]] = std::fabs(a) / atZero * chain[t.points[i]];
+    }
+    return CHAD936XTotalResponse::Measure(total, grid);
+}
+
+void SetTaps(CHAD936XBBConfig& config, CHAD936XDirection direction,
+             const CHAD936XQuantisedFIR& fir) {
+    const int n = static_cast<int>(fir.taps.size());
+    if (direction == CHAD936XDirection::Transmit) {
+        config.SetTxFIRTaps(n ? fir.taps.data() : nullptr, n);
+        config.TxFIRGain = fir.gainDb;
+    } else {
+        config.SetRxFIRTaps(n ? fir.taps.data() : nullptr, n);
+        config.RxFIRGain = fir.gainDb;
+    }
+}
+
+} // namespace
+
+CHAD936XCompensatedFIR::CHAD936XCompensatedFIR()
+    : m_engine("CHAD936XCompensatedFIR::AllocateWorkMemory") {}
+
+CHAD936XCompensatedResult
+CHAD936XCompensatedFIR::Design(const CHAD936XBBConfig& chain, CHAD936XDirection direction,
+                               const CHAD936XCompensationRequirements& requirements, int maxTaps) {
+    return CHCallGuard("CHAD936XCompensatedFIR::Design", [&] {
+        const bool transmit = direction == CHAD936XDirection::Transmit;
+        const int firFactor = transmit ? chain.TxFIRFactor : chain.RxFIRFactor;
+        const CHAD936XDesignGrid grid =
+            CHAD936XDesignGrid::Make(CHAD936XDesignGrid::FIRClockHz(chain, direction),
+                                     requirements.passHz, requirements.stopHz);
+        CHAD936XBBConfig config;
+        config.CopyFrom(&chain);
+        SetTaps(config, direction, {});
+        const std::vector<double> withoutFIR =
+            CHAD936XTotalResponse::Magnitude(config, direction, grid, m_calculator);
+        // An interpolating FIR's stop band images sit at its ratio's times the level.
+        const double stopFactor = transmit ? std::sqrt(double(StageFactor(firFactor))) : 1.0;
+        const Target target = MakeTarget(withoutFIR, grid, requirements, stopFactor);
+        const int gridSize = static_cast<int>(target.freqs.size());
+
+        std::optional<CHAD936XCompensatedResult> best;
+        const int step = CHAD936XLoadingRules::kTapStep;
+        for (int n = maxTaps - maxTaps % step; n >= CHAD936XLoadingRules::kMinTaps; n -= step) {
+            if (gridSize <= CHRemezExchange::NumFunctions(n)) continue;
+            std::vector<float> taps(n);
+            const CHRemezExchange::Outcome outcome =
+                m_engine.RunOnGrid(target.freqs.data(), target.desired.data(),
+                                   target.weights.data(), gridSize, n, kMaxIterations, taps.data());
+            const bool sound = outcome.converged && outcome.equiripple && AllFinite(taps);
+            if (!sound) {
+                if (best) break;
+                continue;
+            }
+            CHAD936XCompensatedResult candidate;
+            candidate.fir = CHAD936XFIRQuantiser::Quantise(taps.data(), n, direction, firFactor);
+            const CHAD936XTotalFigures quick =
+                QuickFigures(candidate.fir, target, withoutFIR, grid);
+            candidate.meets = quick.ripplePeakToPeakDb <= requirements.ripplePeakToPeakDb &&
+                              quick.attenuationDb >= requirements.attenuationDb;
+            if (best && !candidate.meets) break;
+            best = std::move(candidate);
+            if (!best->meets) break;
+        }
+        if (!best)
+            throw CHError("No sound equiripple design exists with " + std::to_string(maxTaps) +
+                          " taps or fewer for these requirements.");
+
+        // The delivered design as the chain model runs it.
+        SetTaps(config, direction, best->fir);
+        best->total = MeasureTotal(config, direction, grid);
+        best->rippleMissDb =
+            std::max(0.0, best->total.ripplePeakToPeakDb - requirements.ripplePeakToPeakDb);
+        best->attenuationMissDb =
+            std::max(0.0, requirements.attenuationDb - best->total.attenuationDb);
+        best->meets = best->rippleMissDb == 0.0 && best->attenuationMissDb == 0.0;
+        return *best;
+    });
+}
+
+CHAD936XTotalFigures CHAD936XCompensatedFIR::MeasureTotal(const CHAD936XBBConfig& config,
+                                                          CHAD936XDirection direction,
+                                                          const CHAD936XDesignGrid& grid) {
+    return CHAD936XTotalResponse::Measure(
+        CHAD936XTotalResponse::Magnitude(config, direction, grid, m_calculator), grid);
+}
+
+std::string CHAD936XCompensatedFIR::MissNote(const CHAD936XCompensatedResult& result, int numTaps) {
+    if (result.meets) return {};
+    std::string misses;
+    if (result.rippleMissDb > 0.0)
+        misses = CHNumberText::Fixed(result.rippleMissDb, 4) + " dB of pass-band ripple";
+    if (result.attenuationMissDb > 0.0)
+        misses += (misses.empty() ? "" : " and ") +
+                  CHNumberText::Fixed(result.attenuationMissDb, 2) + " dB of stop-band attenuation";
+    return "With " + std::to_string(numTaps) + " taps the total misses the requirements by " +
+           misses + ".";
+}

@@ -1,0 +1,58 @@
+#include "design/CHAD936XDesignGrid.h"
+
+#include "core/CHError.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+CHAD936XDesignGrid CHAD936XDesignGrid::Make(double firClockHz, double passHz, double stopHz) {
+    if (!(firClockHz > 0.0)) throw CHError("Invalid sample rate.");
+    CHAD936XDesignGrid grid;
+    grid.firClockHz = firClockHz;
+    grid.lastPass = static_cast<int>(std::floor(kPoints * passHz / firClockHz));
+    grid.firstStop = static_cast<int>(std::ceil(kPoints * stopHz / firClockHz));
+    if (!(grid.lastPass >= 0 && grid.lastPass < grid.firstStop && grid.firstStop <= kHalf))
+        throw CHError("Invalid frequencies, pass band must be less than stop band.");
+    return grid;
+}
+
+double CHAD936XDesignGrid::FIRClockHz(const CHAD936XBBConfig& config, CHAD936XDirection direction) {
+    return direction == CHAD936XDirection::Transmit
+               ? double(config.TxInputRate) * StageFactor(config.TxFIRFactor)
+               : double(config.RxOutputRate) * StageFactor(config.RxFIRFactor);
+}
+
+namespace CHAD936XTotalResponse {
+
+std::vector<double> Magnitude(const CHAD936XBBConfig& config, CHAD936XDirection direction,
+                              const CHAD936XDesignGrid& grid,
+                              CHAD936XBBConfigResponse& calculator) {
+    calculator.SetConfig(&config);
+    calculator.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeCustom);
+    calculator.SetCustomMaxFreq(grid.firClockHz / 2.0);
+    calculator.SetAutoNumFreqs(false);
+    calculator.SetNumFreqs(CHAD936XDesignGrid::kHalf + 1);
+    calculator.Compute();
+    const CHCArrayFD& total = direction == CHAD936XDirection::Transmit
+                                  ? calculator.GetTxTotalResponse()
+                                  : calculator.GetRxTotalResponse();
+    std::vector<double> magnitude(CHAD936XDesignGrid::kHalf + 1);
+    const CHComplex* h = total.GetData();
+    for (int k = 0; k <= CHAD936XDesignGrid::kHalf; ++k)
+        magnitude[k] = std::hypot(double(h[k].re), double(h[k].im));
+    return magnitude;
+}
+
+CHAD936XTotalFigures Measure(const std::vector<double>& magnitude, const CHAD936XDesignGrid& grid) {
+    const auto db = [](double m) {
+        return 20.0 * std::log10(std::max(m, std::numeric_limits<double>::min()));
+    };
+    const auto [low, high] =
+        std::minmax_element(magnitude.begin(), magnitude.begin() + grid.lastPass + 1);
+    const double stopPeak = *std::max_element(magnitude.begin() + grid.firstStop,
+                                              magnitude.begin() + CHAD936XDesignGrid::kHalf + 1);
+    return {db(*high) - db(*low), db(magnitude[0]) - db(stopPeak)};
+}
+
+} // namespace CHAD936XTotalResponse
