@@ -181,7 +181,7 @@ TEST(CHAD936XChainDesign, SuggestedEdgesAreDesignableAtEveryFIRFactor) {
         EXPECT_LT(s.stopFreqHz, StageFactor(factor) * 40e6 / 2);
         CHAD936XChainDesign page(Direction::Receive);
         const CHAD936XFIRResult result =
-            page.CreateFIR(40e6, factor, {s.passFreqHz, 0.01, s.stopFreqHz, 74.0, 64});
+            page.CreateFIR(40e6, {factor}, {s.passFreqHz, 0.01, s.stopFreqHz, 74.0, 64});
         EXPECT_TRUE(result.hasResponse);
     }
     EXPECT_EQ(CHAD936XChainDesign::SuggestFIR(40e6, 1, 64).stopFreqHz, 18e6);
@@ -204,7 +204,7 @@ TEST(CHAD936XChainDesign, CreateFIRChecksTheRequirementsFirst) {
     for (const auto& c : cases) {
         CHAD936XChainDesign page(Direction::Transmit);
         try {
-            page.CreateFIR(40e6, 2, c.requirements);
+            page.CreateFIR(40e6, {2}, c.requirements);
             ADD_FAILURE() << c.message;
         } catch (const CHError& e) {
             EXPECT_EQ(e.GetMessage(), c.message);
@@ -218,7 +218,7 @@ TEST(CHAD936XChainDesign, ARecoveredDesignCarriesItsNote) {
     CHAD936XChainDesign page(Direction::Transmit);
     CHAD936XFIRRequirements requirements;
     requirements.numCoeffs = 128;
-    const CHAD936XFIRResult result = page.CreateFIR(40e6, 2, requirements);
+    const CHAD936XFIRResult result = page.CreateFIR(40e6, {2}, requirements);
     EXPECT_FALSE(result.converged);
     EXPECT_FALSE(result.deliveryNote.empty());
     EXPECT_LT(result.designedNumTaps, 128);
@@ -229,7 +229,7 @@ TEST(CHAD936XChainDesign, ARecoveredDesignCarriesItsNote) {
 TEST(CHAD936XChainDesign, CreateFIRDesignsAtTheFIRRate) {
     CHAD936XChainDesign page(Direction::Transmit);
     EXPECT_EQ(page.GetPassbandEdge(), 0.0);
-    const CHAD936XFIRResult result = page.CreateFIR(40e6, 2, CHAD936XFIRRequirements{});
+    const CHAD936XFIRResult result = page.CreateFIR(40e6, {2}, CHAD936XFIRRequirements{});
     EXPECT_TRUE(result.converged);
     EXPECT_TRUE(result.hasResponse);
     EXPECT_EQ(page.GetPassbandEdge(), 16e6);
@@ -244,7 +244,7 @@ TEST(CHAD936XChainDesign, CreateFIRDesignsAtTheFIRRate) {
 
     // A bypassed FIR is designed at the baseband rate: 24 MHz is then above half of it.
     try {
-        page.CreateFIR(40e6, 0, CHAD936XFIRRequirements{});
+        page.CreateFIR(40e6, {0}, CHAD936XFIRRequirements{});
         ADD_FAILURE();
     } catch (const CHError& e) {
         EXPECT_EQ(e.GetMessage(),
@@ -261,7 +261,7 @@ TEST(CHAD936XChainDesign, DisplayTotalBuildsTheCompleteDirection) {
     EXPECT_EQ(page.GetResponse().GetRxTotalResponse().GetNumPoints(), 401);
     EXPECT_DOUBLE_EQ(page.GetResponse().GetRxTotalResponse().GetFreqIncrement() * 400, 16e6);
 
-    page.CreateFIR(40e6, 2, CHAD936XFIRRequirements{});
+    page.CreateFIR(40e6, {2}, CHAD936XFIRRequirements{});
     const struct {
         CHAD936XResponseRange range;
         int points;
