@@ -6,12 +6,15 @@
 #include "cli/CliOutputSet.h"
 #include "cli/ResponseTsv.h"
 #include "core/CHError.h"
+#include "core/CHNumberText.h"
+#include "dsp/CHBandFigures.h"
 #ifdef ZIRAZAR_WITH_RENDER
 #include "cli/AnalyzePlots.h"
 #endif
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -53,11 +56,45 @@ CHAnalysisSettings ReadSettings(const CliArgs& options) {
     return settings;
 }
 
+// The band edges of --pass and --stop (Hz); both or neither.
+struct BandEdges {
+    double passHz;
+    double stopHz;
+};
+
+std::optional<BandEdges> ReadBandEdges(const CliArgs& options) {
+    if (!options.Has("--pass") && !options.Has("--stop")) return std::nullopt;
+    if (!options.Has("--pass") || !options.Has("--stop"))
+        throw CliUsageError("--pass and --stop go together");
+    const BandEdges edges{options.Number("--pass", 0.0), options.Number("--stop", 0.0)};
+    if (edges.passHz <= 0.0)
+        throw CliUsageError("--pass " + *options.Value("--pass") + ": above 0");
+    if (edges.stopHz < edges.passHz)
+        throw CliUsageError("--stop " + *options.Value("--stop") + ": not below --pass");
+    return edges;
+}
+
+// What an engineer compares a chain by: the total's pass-band ripple and its attenuation
+// relative to 0 Hz, one line per direction.
+void PrintBandFigures(const std::vector<CHAnalyzedResponse>& responses, const BandEdges& edges) {
+    for (const CHAnalyzedResponse& response : responses) {
+        if (response.kind != "total") continue;
+        const CHBandFigures figures = MeasureBands(*response.points, edges.passHz, edges.stopHz);
+        std::printf("%s total: pass-band ripple %s dB peak to peak over 0 to %s MHz, attenuation "
+                    "%s dB from %s MHz\n",
+                    response.direction.c_str(),
+                    CHNumberText::Fixed(figures.passRippleDb, 6).c_str(),
+                    CHNumberText::Fixed(edges.passHz / 1e6, 6).c_str(),
+                    CHNumberText::Fixed(figures.stopAttenuationDb, 2).c_str(),
+                    CHNumberText::Fixed(edges.stopHz / 1e6, 6).c_str());
+    }
+}
+
 } // namespace
 
 int RunAnalyzeCommand(const std::vector<std::string>& args) {
     std::set<std::string> valuedOptions = {"--family", "--direction", "--range", "--points",
-                                           "--out"};
+                                           "--out",    "--pass",      "--stop"};
     std::set<std::string> flags;
 #ifdef ZIRAZAR_WITH_RENDER
     valuedOptions.insert("--size");
@@ -68,6 +105,7 @@ int RunAnalyzeCommand(const std::vector<std::string>& args) {
     const PlotRequest plots = ReadPlotRequest(options);
 #endif
     const CHAnalysisSettings settings = ReadSettings(options);
+    const std::optional<BandEdges> edges = ReadBandEdges(options);
     CHAnalysisRun run;
     run.Read(settings);
     options.Checked({"--direction", "--range", "--points"}, [&] { run.Compute(); });
@@ -97,5 +135,6 @@ int RunAnalyzeCommand(const std::vector<std::string>& args) {
     }
     for (const std::string& line : run.ConfigurationLines())
         std::printf("%s\n", line.c_str());
+    if (edges) PrintBandFigures(responses, *edges);
     return 0;
 }

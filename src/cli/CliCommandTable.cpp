@@ -5,7 +5,7 @@ const std::vector<CliCommand>& CliCommandTable() {
         {"info", "info FILE", RunInfoCommand},
         {"analyze",
          "analyze FILE [--family ad936x|ad937x] [--direction tx|rx] [--range baseband|converter] "
-         "[--points auto|N] [--out DIR]" ZIRAZAR_ANALYZE_PLOT_USAGE,
+         "[--points auto|N] [--out DIR] [--pass F --stop F]" ZIRAZAR_ANALYZE_PLOT_USAGE,
          RunAnalyzeCommand},
         {"design",
          "design [-o FILE] [--tx-rate R] [--rx-rate R] [--tx-fir 0|1|2|4] [--tx-hb1 0|2] "

@@ -172,8 +172,8 @@ void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs
     }
     if (fir.total) {
         Show("  Total passband ripple (+/-) = " +
-             CHNumberText::Fixed(fir.total->ripplePeakToPeakDb / 2.0, 5) + " dB");
-        Show("  Total stopband atten = " + CHNumberText::Fixed(-fir.total->attenuationDb, 2) +
+             CHNumberText::Fixed(fir.total->passRippleDb / 2.0, 5) + " dB");
+        Show("  Total stopband atten = " + CHNumberText::Fixed(-fir.total->stopAttenuationDb, 2) +
              " dB");
     }
     if (!fir.missNote.empty()) Show("  " + fir.missNote);

@@ -2,6 +2,7 @@
 
 #include "core/CHFileUtils.h"
 #include "core/CHNumberText.h"
+#include "models/ad936x/CHAD936XAnalogTuning.h"
 #include "models/ad936x/CHAD936XLimits.h"
 #include "models/ad936x/CHAD936XLoadingRules.h"
 
@@ -47,7 +48,6 @@ std::string StageText(const StageTexts& stage, int value, int tapCount = 0) {
     return std::string(text, static_cast<std::size_t>(length));
 }
 
-using CHAD936XLimits::AnalogSection;
 using CHAD936XLimits::RangeHz;
 
 bool IsOutside(double valueHz, RangeHz range) {
@@ -61,12 +61,22 @@ CHBBConfigTextLine RateLine(int line, const char* label, std::uint32_t rateHz, c
             IsOutside(rateHz, limits)};
 }
 
-CHBBConfigTextLine CutoffLine(int line, const char* label, std::uint32_t bandwidthHz,
-                              const AnalogSection& thirdOrder, const AnalogSection& firstOrder) {
-    const double cutoffHz = CHAD936XLimits::CutoffOfBandwidth(bandwidthHz);
-    return {line, CHBBConfigText::kRateX,
-            std::string(label) + " = " + CHNumberText::Fixed(cutoffHz / 1e6, 6) + " MHz",
-            !CHAD936XLimits::CutoffWithinLimits(cutoffHz, thirdOrder, firstOrder)};
+// The cutoff (half the RF bandwidth field) and, when the PLL rate is known, the third-order
+// corner the chip tunes for it.
+CHBBConfigTextLine CutoffLine(int line, const char* label, bool transmit, std::uint32_t bandwidthHz,
+                              std::uint32_t bbPLLRateHz) {
+    namespace L = CHAD936XLimits;
+    const double cutoffHz = L::CutoffOfBandwidth(bandwidthHz);
+    std::string text = std::string(label) + " = " + CHNumberText::Fixed(cutoffHz / 1e6, 6) + " MHz";
+    if (bbPLLRateHz != 0 && bandwidthHz != 0) {
+        const double cornerHz =
+            CHAD936XAnalogTuning::TunedCorners(transmit, bandwidthHz, bbPLLRateHz).thirdOrderHz;
+        text += ", corner " + CHNumberText::Fixed(cornerHz / 1e6, 6) + " MHz";
+    }
+    const bool outside = transmit
+                             ? !L::CutoffWithinLimits(cutoffHz, L::kTxThirdOrder, L::kTxFirstOrder)
+                             : !L::CutoffWithinLimits(cutoffHz, L::kRxThirdOrder, L::kRxFirstOrder);
+    return {line, CHBBConfigText::kRateX, std::move(text), outside};
 }
 
 CHBBConfigTextLine StageLine(int line, std::string text, bool warning = false) {
@@ -100,8 +110,8 @@ std::vector<CHBBConfigTextLine> CHBBConfigText::AD936XLines(const CHAD936XBBConf
         StageLine(5, StageText(kTxHB2, c.TxHB2Factor)),
         StageLine(6, StageText(kTxHB3, c.TxHB3Factor)),
         RateLine(7, "Tx DAC", c.DACRate, "Msps", L::kDAC),
-        CutoffLine(8, "Tx analog cutoff", c.TxBandwidth, L::kTxThirdOrder, L::kTxFirstOrder),
-        CutoffLine(10, "Rx analog cutoff", c.RxBandwidth, L::kRxThirdOrder, L::kRxFirstOrder),
+        CutoffLine(8, "Tx analog cutoff", true, c.TxBandwidth, c.BBPLLRate),
+        CutoffLine(10, "Rx analog cutoff", false, c.RxBandwidth, c.BBPLLRate),
         RateLine(11, "Rx ADC", c.ADCRate, "Msps", L::kADC),
         StageLine(12, StageText(kRxHB3, c.RxHB3Factor)),
         StageLine(13, StageText(kRxHB2, c.RxHB2Factor)),

@@ -190,7 +190,9 @@ void CHAD936XChainDesign::DisplayAnalog(double rateHz, double converterRateHz, d
     d.analogValid = true;
     d.basebandRate = RoundToHertz(rateHz);
     d.converterRate = RoundToHertz(converterRateHz);
-    d.bandwidth = RoundToHertz(cutoffHz);
+    d.bandwidth = RoundToHertz(2.0 * cutoffHz);
+    // The PLL Display Digital finds for this converter rate tunes the analog corner.
+    m_config.BBPLLRate = CHAD936XDesignLimits::FindBBPLLRate(d.converterRate).value_or(0);
 
     m_response.SetConfig(&m_config);
     m_response.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeConverter);
@@ -352,7 +354,7 @@ void CHAD936XChainDesign::BuildChain(CHAD936XBBConfig& config, double rateHz,
             config.SetRxFIRTaps(taps.data(), static_cast<int>(taps.size()));
     }
     d.gain = gainDb;
-    d.bandwidth = RoundToHertz(analog.cutoffHz);
+    d.bandwidth = RoundToHertz(2.0 * analog.cutoffHz);
 }
 
 void CHAD936XChainDesign::DisplayTotal(double rateHz, const CHAD936XStageFactors& factors,

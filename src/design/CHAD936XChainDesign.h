@@ -82,7 +82,7 @@ struct CHAD936XFIRResult {
     int designedNumTaps = 0; // taps of the delivered design before any zero padding
     // The total as the chip runs the taps, on the design grid (CHAD936XDesignGrid); measured
     // when the rest of the chain was given.
-    std::optional<CHAD936XTotalFigures> total;
+    std::optional<CHBandFigures> total;
     // A compensated design that misses its requirements: by how much (else empty).
     std::string missNote;
 };
@@ -124,12 +124,13 @@ public:
     CHAD936XDigitalSummary DisplayDigital(double rateHz, const CHAD936XStageFactors& factors);
     const CHAD936XDigitalSummary& GetDigitalSummary() const { return m_digitalSummary; }
 
-    // (4) The analog cutoff (Hz) for baseband rate rateHz and converter rate converterRateHz,
-    // limited to the chip's analog range.
+    // (4) The analog cutoff (Hz, the baseband bandwidth: half the RF bandwidth) for baseband rate
+    // rateHz and converter rate converterRateHz, limited to the chip's baseband bandwidth range.
     static double SuggestAnalog(CHAD936XDirection direction, double rateHz, double converterRateHz);
 
-    // (5) Configuration with the analog part only (cutoffHz is the bandwidth field); computed
-    // from 0 to the converter rate with the automatic count.
+    // (5) Configuration with the analog part only (the bandwidth field is the RF bandwidth,
+    // twice cutoffHz; the PLL rate is the one Display Digital finds for the converter rate);
+    // computed from 0 to the converter rate with the automatic count.
     void DisplayAnalog(double rateHz, double converterRateHz, double cutoffHz);
 
     // (6) Band edges for rateHz and the FIR factor field firFactor, and the tap count for the
@@ -152,7 +153,7 @@ public:
 
     // (8) The complete direction: rates and factors as in DisplayDigital, the PLL rate as shown
     // (Hz), the designed taps (when there are any) with their gain (-6 dB for a plain design),
-    // the cutoff; computed
+    // the RF bandwidth of twice the cutoff; computed
     // on the chosen grid (passFreqHz is the top of the PassBand grid).
     void DisplayTotal(double rateHz, const CHAD936XStageFactors& factors, double bbPLLRateHz,
                       double cutoffHz, CHAD936XResponseRange range, double passFreqHz);

@@ -112,9 +112,8 @@ bool AllFinite(const std::vector<float>& taps) {
 
 // The total's figures for quantised taps: their response, normalised to 0 Hz as the chain model
 // normalises every stage, times the chain without the FIR.
-CHAD936XTotalFigures QuickFigures(const CHAD936XQuantisedFIR& fir, const Target& t,
-                                  const std::vector<double>& chain,
-                                  const CHAD936XDesignGrid& grid) {
+CHBandFigures QuickFigures(const CHAD936XQuantisedFIR& fir, const Target& t,
+                           const std::vector<double>& chain, const CHAD936XDesignGrid& grid) {
     const int n = static_cast<int>(fir.taps.size());
     const std::vector<float> taps(fir.taps.begin(), fir.taps.end());
     const int count = static_cast<int>(t.points.size());
@@ -180,10 +179,9 @@ CHAD936XCompensatedFIR::Design(const CHAD936XBBConfig& chain, CHAD936XDirection 
             }
             CHAD936XCompensatedResult candidate;
             candidate.fir = CHAD936XFIRQuantiser::Quantise(taps.data(), n, direction, firFactor);
-            const CHAD936XTotalFigures quick =
-                QuickFigures(candidate.fir, target, withoutFIR, grid);
-            candidate.meets = quick.ripplePeakToPeakDb <= requirements.ripplePeakToPeakDb &&
-                              quick.attenuationDb >= requirements.attenuationDb;
+            const CHBandFigures quick = QuickFigures(candidate.fir, target, withoutFIR, grid);
+            candidate.meets = quick.passRippleDb <= requirements.ripplePeakToPeakDb &&
+                              quick.stopAttenuationDb >= requirements.attenuationDb;
             if (best && !candidate.meets) break;
             best = std::move(candidate);
             if (!best->meets) break;
@@ -196,17 +194,17 @@ CHAD936XCompensatedFIR::Design(const CHAD936XBBConfig& chain, CHAD936XDirection 
         SetTaps(config, direction, best->fir);
         best->total = MeasureTotal(config, direction, grid);
         best->rippleMissDb =
-            std::max(0.0, best->total.ripplePeakToPeakDb - requirements.ripplePeakToPeakDb);
+            std::max(0.0, best->total.passRippleDb - requirements.ripplePeakToPeakDb);
         best->attenuationMissDb =
-            std::max(0.0, requirements.attenuationDb - best->total.attenuationDb);
+            std::max(0.0, requirements.attenuationDb - best->total.stopAttenuationDb);
         best->meets = best->rippleMissDb == 0.0 && best->attenuationMissDb == 0.0;
         return *best;
     });
 }
 
-CHAD936XTotalFigures CHAD936XCompensatedFIR::MeasureTotal(const CHAD936XBBConfig& config,
-                                                          CHAD936XDirection direction,
-                                                          const CHAD936XDesignGrid& grid) {
+CHBandFigures CHAD936XCompensatedFIR::MeasureTotal(const CHAD936XBBConfig& config,
+                                                   CHAD936XDirection direction,
+                                                   const CHAD936XDesignGrid& grid) {
     return CHAD936XTotalResponse::Measure(
         CHAD936XTotalResponse::Magnitude(config, direction, grid, m_calculator), grid);
 }

@@ -20,7 +20,7 @@ struct CHAD936XCompensationRequirements {
 struct CHAD936XCompensatedResult {
     CHAD936XQuantisedFIR fir;
     // The total of the chain with these taps, measured on the design grid by the chain model.
-    CHAD936XTotalFigures total;
+    CHBandFigures total;
     bool meets = false; // both requirements reached
     // By how much the delivered design misses each requirement (dB, 0 where it reaches it).
     double rippleMissDb = 0.0;
@@ -50,8 +50,8 @@ public:
                                      int maxTaps);
 
     // The total of direction in config (with its FIR) as the chain model runs it, on grid.
-    CHAD936XTotalFigures MeasureTotal(const CHAD936XBBConfig& config, CHAD936XDirection direction,
-                                      const CHAD936XDesignGrid& grid);
+    CHBandFigures MeasureTotal(const CHAD936XBBConfig& config, CHAD936XDirection direction,
+                               const CHAD936XDesignGrid& grid);
 
     // "" when the result meets its requirements; otherwise a sentence saying by how much it
     // misses them with numTaps taps.

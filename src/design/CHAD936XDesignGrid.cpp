@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 CHAD936XDesignGrid CHAD936XDesignGrid::Make(double firClockHz, double passHz, double stopHz) {
     if (!(firClockHz > 0.0)) throw CHError("Invalid sample rate.");
     CHAD936XDesignGrid grid;
     grid.firClockHz = firClockHz;
+    grid.passHz = passHz;
+    grid.stopHz = stopHz;
     grid.lastPass = static_cast<int>(std::floor(kPoints * passHz / firClockHz));
     grid.firstStop = static_cast<int>(std::ceil(kPoints * stopHz / firClockHz));
     if (!(grid.lastPass >= 0 && grid.lastPass < grid.firstStop && grid.firstStop <= kHalf))
@@ -44,15 +45,14 @@ std::vector<double> Magnitude(const CHAD936XBBConfig& config, CHAD936XDirection 
     return magnitude;
 }
 
-CHAD936XTotalFigures Measure(const std::vector<double>& magnitude, const CHAD936XDesignGrid& grid) {
-    const auto db = [](double m) {
-        return 20.0 * std::log10(std::max(m, std::numeric_limits<double>::min()));
-    };
-    const auto [low, high] =
-        std::minmax_element(magnitude.begin(), magnitude.begin() + grid.lastPass + 1);
-    const double stopPeak = *std::max_element(magnitude.begin() + grid.firstStop,
-                                              magnitude.begin() + CHAD936XDesignGrid::kHalf + 1);
-    return {db(*high) - db(*low), db(magnitude[0]) - db(stopPeak)};
+CHBandFigures Measure(const std::vector<double>& magnitude, const CHAD936XDesignGrid& grid) {
+    const int count = static_cast<int>(magnitude.size());
+    std::vector<CHComplex> points(count);
+    for (int k = 0; k < count; ++k)
+        points[k] = CHComplex(magnitude[k], 0.0);
+    CHCArrayFD response;
+    response.Set(points.data(), count, 0.0, grid.firClockHz / CHAD936XDesignGrid::kPoints);
+    return MeasureBands(response, grid.passHz, grid.stopHz);
 }
 
 } // namespace CHAD936XTotalResponse

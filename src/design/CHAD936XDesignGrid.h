@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/CHAD936XDesignLimits.h"
+#include "dsp/CHBandFigures.h"
 #include "models/ad936x/CHAD936XBBConfig.h"
 #include "models/ad936x/CHAD936XBBConfigResponse.h"
 
@@ -14,6 +15,8 @@ struct CHAD936XDesignGrid {
     static constexpr int kHalf = kPoints / 2;
 
     double firClockHz = 0.0;
+    double passHz = 0.0;
+    double stopHz = 0.0;
     int lastPass = 0;  // floor(kPoints x pass edge / clock)
     int firstStop = 0; // ceil(kPoints x stop edge / clock)
 
@@ -29,13 +32,6 @@ struct CHAD936XDesignGrid {
     static double Normalised(int k) { return static_cast<double>(k) / kPoints; }
 };
 
-// The total's figures on the grid: pass-band ripple peak to peak, and the attenuation of the
-// stop band relative to 0 Hz (positive dB).
-struct CHAD936XTotalFigures {
-    double ripplePeakToPeakDb = 0.0;
-    double attenuationDb = 0.0;
-};
-
 namespace CHAD936XTotalResponse {
 
 // |total| of direction in config at the kHalf + 1 grid points 0, clock / kPoints, ..., clock / 2,
@@ -44,6 +40,6 @@ std::vector<double> Magnitude(const CHAD936XBBConfig& config, CHAD936XDirection 
                               const CHAD936XDesignGrid& grid, CHAD936XBBConfigResponse& calculator);
 
 // The figures of a magnitude given at the kHalf + 1 grid points.
-CHAD936XTotalFigures Measure(const std::vector<double>& magnitude, const CHAD936XDesignGrid& grid);
+CHBandFigures Measure(const std::vector<double>& magnitude, const CHAD936XDesignGrid& grid);
 
 } // namespace CHAD936XTotalResponse

@@ -35,10 +35,10 @@ std::optional<std::uint32_t> FindBBPLLRate(std::uint32_t converterRateHz) {
 }
 
 AnalogLimits Analog(CHAD936XDirection direction) {
-    const CHAD936XLimits::AnalogSection& thirdOrder = direction == CHAD936XDirection::Transmit
-                                                          ? CHAD936XLimits::kTxThirdOrder
-                                                          : CHAD936XLimits::kRxThirdOrder;
-    return {thirdOrder.scale, thirdOrder.cornerRange.low, thirdOrder.cornerRange.high};
+    namespace L = CHAD936XLimits;
+    const bool transmit = direction == CHAD936XDirection::Transmit;
+    const L::RangeHz range = transmit ? L::kTxBasebandBandwidth : L::kRxBasebandBandwidth;
+    return {(transmit ? L::kTxThirdOrder : L::kRxThirdOrder).scale, range.low, range.high};
 }
 
 } // namespace CHAD936XDesignLimits

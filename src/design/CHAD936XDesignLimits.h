@@ -32,7 +32,8 @@ int MaxFIRTaps(CHAD936XDirection direction, int firFactor, std::uint32_t convert
 std::optional<std::uint32_t> FindBBPLLRate(std::uint32_t converterRateHz);
 
 // The analog low-pass of one direction: the suggested cutoff is (converter - 0.4 x baseband) /
-// 12 / thirdOrderRatio, limited to minCutoffHz ... maxCutoffHz.
+// 12 / thirdOrderRatio, limited to the baseband bandwidth the chip tunes, minCutoffHz ...
+// maxCutoffHz (0.625 ... 20 MHz transmit, 0.2 ... 28 MHz receive).
 struct AnalogLimits {
     double thirdOrderRatio; // third-order corner / cutoff: 1.6 transmit, 1.4 receive
     double minCutoffHz;

@@ -31,7 +31,7 @@ void FillDirection(CHAD936XBBConfig& config, CHAD936XDirection direction, double
         CHAD936XChainDesign::SuggestFIR(rateHz, factors.fir, maxTaps).numCoeffs.value_or(0));
     taps.assign(static_cast<std::size_t>(std::max(count, 0)), 0);
     const double bandwidthHz =
-        cutoffHz.value_or(CHAD936XChainDesign::SuggestAnalog(direction, rateHz, converterHz));
+        2.0 * cutoffHz.value_or(CHAD936XChainDesign::SuggestAnalog(direction, rateHz, converterHz));
     const auto bandwidth = static_cast<std::uint32_t>(bandwidthHz + 0.5);
     if (transmit) {
         config.TxValid = config.TxAnalogValid = config.TxDigitalValid = true;

@@ -222,9 +222,9 @@ double CWZirazarAD936XDesignPage::Cutoff() const {
 }
 
 std::optional<CHAD936XAnalogSide> CWZirazarAD936XDesignPage::AnalogSide(bool required) const {
-    const bool given = CHNumberText::ParseEngineering(m_pll->text().toStdString()).value_or(0.0) > 0.0 &&
-                       CHNumberText::ParseEngineering(m_cutoff->Edit()->text().toStdString())
-                               .value_or(0.0) > 0.0;
+    const bool given =
+        CHNumberText::ParseEngineering(m_pll->text().toStdString()).value_or(0.0) > 0.0 &&
+        CHNumberText::ParseEngineering(m_cutoff->Edit()->text().toStdString()).value_or(0.0) > 0.0;
     if (!required && !given) return std::nullopt;
     return CHAD936XAnalogSide{CWFieldInput::Positive(*m_pll, "BB PLL rate") * 1e6, Cutoff()};
 }
@@ -345,9 +345,8 @@ void CWZirazarAD936XDesignPage::OnCreateFIRButton() {
             m_achievedAtten->setText(Text(CHNumberText::Fixed(result.achievedAttenuationDb, 2)));
         }
         if (result.total) {
-            m_totalRipple->setText(
-                Text(CHNumberText::Fixed(result.total->ripplePeakToPeakDb / 2.0, 5)));
-            m_totalAtten->setText(Text(CHNumberText::Fixed(-result.total->attenuationDb, 2)));
+            m_totalRipple->setText(Text(CHNumberText::Fixed(result.total->passRippleDb / 2.0, 5)));
+            m_totalAtten->setText(Text(CHNumberText::Fixed(-result.total->stopAttenuationDb, 2)));
         }
         if (!result.missNote.empty())
             m_prompts.ShowMessage(this, QString::fromStdString(result.missNote),
@@ -407,10 +406,9 @@ CWZirazarAD936XXmtrPage::CWZirazarAD936XXmtrPage(const CWResponseTargets& target
                                  "DAC sample rate",
                                  {"Pass band", "Input sample rate", "DAC sample rate"},
                                  PlotParamTxResponse,
-                                 {1039, 1040, 1054, 1055, 1056, 1057, 1069, 1064, 1058, 1060,
-                                  1066, 1046, 1047, 1065, 1062, 1041, 1042, 1043, 1045, 1049,
-                                  1050, 1051, 1070, 1063, 1052, 1053, 1110, 1111, 1068, 1059,
-                                  1067}},
+                                 {1039, 1040, 1054, 1055, 1056, 1057, 1069, 1064, 1058, 1060, 1066,
+                                  1046, 1047, 1065, 1062, 1041, 1042, 1043, 1045, 1049, 1050, 1051,
+                                  1070, 1063, 1052, 1053, 1110, 1111, 1068, 1059, 1067}},
                                 targets, prompts) {}
 
 CWZirazarAD936XRcvrPage::CWZirazarAD936XRcvrPage(const CWResponseTargets& targets,
@@ -424,8 +422,7 @@ CWZirazarAD936XRcvrPage::CWZirazarAD936XRcvrPage(const CWResponseTargets& target
                                  "ADC sample rate",
                                  {"Pass band", "Output sample rate", "ADC sample rate"},
                                  PlotParamRxResponse,
-                                 {1071, 1072, 1073, 1074, 1075, 1076, 1096, 1077, 1078, 1079,
-                                  1080, 1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089,
-                                  1090, 1091, 1097, 1092, 1093, 1094, 1112, 1113, 1068, 1098,
-                                  1099}},
+                                 {1071, 1072, 1073, 1074, 1075, 1076, 1096, 1077, 1078, 1079, 1080,
+                                  1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089, 1090, 1091,
+                                  1097, 1092, 1093, 1094, 1112, 1113, 1068, 1098, 1099}},
                                 targets, prompts) {}

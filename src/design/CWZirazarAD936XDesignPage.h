@@ -9,8 +9,8 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
 class CWUserPrompts;
 struct CHAD936XPreset;
@@ -38,8 +38,8 @@ struct CWDesignPageKind {
     struct Ids {
         int rate, rateUnit, fir, hb1, hb2, hb3, suggestDigital, displayDigital, converter, maxTaps,
             pll, cutoff, cutoffUnit, suggestAnalog, displayAnalog, pass, passUnit, ripple, stop,
-            stopUnit, atten, taps, suggestFIR, createFIR, achievedRipple, achievedAtten, totalRipple,
-            totalAtten, compensate, range, displayTotal;
+            stopUnit, atten, taps, suggestFIR, createFIR, achievedRipple, achievedAtten,
+            totalRipple, totalAtten, compensate, range, displayTotal;
     } ids;
 };
 

@@ -5,6 +5,7 @@
 #include "dsp/CHArrayMath.h"
 
 #include <cmath>
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <numbers>
@@ -12,32 +13,40 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-// Values between two exact seeds come from the single-precision recursion.
+// Values between two exact seeds come from a double-precision recursion.
 constexpr int kSeedInterval = 50;
 
-CHComplex Phasor(double phase) {
+std::complex<double> Phasor(double phase) {
     return {std::cos(phase), std::sin(phase)};
+}
+
+// exp(jπ(alpha·k² + beta·k + gamma)) for a whole k. The quadratic phase grows with the grid
+// length; it is reduced to one turn before the sine and cosine so that long grids keep the
+// accuracy of short ones.
+std::complex<double> ChirpValue(std::int64_t k, double alpha, double beta, double gamma) {
+    const auto square = static_cast<double>(k * k);
+    const double halfTurns = std::fmod(alpha * square, 2.0) + std::fmod(beta * k, 2.0) + gamma;
+    return Phasor(kPi * halfTurns);
 }
 
 // Writes the chirp exp(jπ(alpha·k² + beta·k + gamma)) for k = first ... first + count - 1 to
 // out[0], out[stride], ... Every 50th value of the run (and the step to its successor) is
-// seeded exactly in double precision; in between, value *= step and step *= exp(j2π·alpha) run
-// in single precision, which costs two sine/cosine pairs per 50 points.
+// seeded exactly; in between, value *= step and step *= exp(j2π·alpha) run in double
+// precision, which costs two sine/cosine pairs per 50 points.
 void GenerateChirp(CHComplex* out, std::ptrdiff_t stride, int first, int count, double alpha,
                    double beta, double gamma) {
-    const CHComplex rotation = Phasor(2.0 * kPi * alpha);
-    CHComplex value;
-    CHComplex step;
+    const std::complex<double> rotation = Phasor(2.0 * kPi * std::fmod(alpha, 1.0));
+    std::complex<double> value;
+    std::complex<double> step;
     for (int j = 0; j < count; ++j) {
-        const int k = first + j;
+        const std::int64_t k = first + j;
         if (j % kSeedInterval == 0) {
-            const float square = static_cast<float>(k) * static_cast<float>(k);
-            value = Phasor(kPi * (alpha * square + beta * k + gamma));
-            step = Phasor(kPi * (alpha * (2.0 * k + 1.0) + beta));
+            value = ChirpValue(k, alpha, beta, gamma);
+            step = Phasor(kPi * (std::fmod(alpha * double(2 * k + 1), 2.0) + std::fmod(beta, 2.0)));
         }
-        out[j * stride] = value;
-        value = value * step;
-        step = step * rotation;
+        out[j * stride] = CHComplex(value.real(), value.imag());
+        value *= step;
+        step *= rotation;
     }
 }
 

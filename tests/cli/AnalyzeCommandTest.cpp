@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -148,6 +149,9 @@ TEST_F(AnalyzeCommand, ErrorsAndCallingMistakesWithoutTheCorpus) {
         {"--family ad9999", "zirazar-cli analyze: --family ad9999: unknown value"},
         {"--bogus", "zirazar-cli analyze: unknown option --bogus"},
         {"second.ftr", "zirazar-cli analyze: expected one file"},
+        {"--pass 4.5M", "zirazar-cli analyze: --pass and --stop go together"},
+        {"--pass 0 --stop 1M", "zirazar-cli analyze: --pass 0: above 0"},
+        {"--pass 5M --stop 4M", "zirazar-cli analyze: --stop 4M: not below --pass"},
     };
     for (const auto& [options, message] : mistakes) {
         const CliRun run = Analyze(kExample, options, folder / "bad");
@@ -240,6 +244,28 @@ TEST_F(AnalyzeCorpus, GridOptionsAndFamilyOverride) {
     EXPECT_EQ(forced.err, std::vector<std::string>{"Error finding Tx configuration in file."});
     EXPECT_EQ(Analyze(lte, "--range wide", folder / "bad").exitStatus, 2);
     EXPECT_EQ(Analyze(lte, "--points many", folder / "bad").exitStatus, 2);
+}
+
+// The figures the designer of the LTE10 file published for its receive direction as the chip
+// runs it: 0.02590 dB of ripple over 0 ... 4.5 MHz, 79.77 dB of attenuation from 5.5 MHz.
+TEST_F(AnalyzeCorpus, BandFiguresOfTheTotalMatchThePublishedOnes) {
+    const fs::path lte =
+        fs::path(ZIRAZAR_CORPUS_DIR) / "ftr" / "analogdevicesinc__iio-oscilloscope__LTE10_MHz.ftr";
+    const CliRun run = Analyze(lte, "--points 8193 --pass 4.5M --stop 5.5M", folder / "figures");
+    ASSERT_EQ(run.exitStatus, 0);
+    ASSERT_GE(run.out.size(), 2u);
+    const std::string& rx = run.out.back();
+    ASSERT_EQ(rx.rfind("rx total: pass-band ripple ", 0), 0u) << rx;
+    double ripple = 0.0, attenuation = 0.0;
+    ASSERT_EQ(std::sscanf(rx.c_str(),
+                          "rx total: pass-band ripple %lf dB peak to peak over 0 to 4.500000 MHz, "
+                          "attenuation %lf dB from 5.500000 MHz",
+                          &ripple, &attenuation),
+              2)
+        << rx;
+    EXPECT_NEAR(ripple, 0.02590, 0.0005);
+    EXPECT_NEAR(attenuation, 79.77, 0.1);
+    EXPECT_EQ(run.out[run.out.size() - 2].rfind("tx total: ", 0), 0u);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ TEST_F(DesignCommand, DefaultDesignIsVerifiedAndSaved) {
     ASSERT_EQ(run.out.size(), 19u);
     EXPECT_EQ(std::vector<std::string>(run.out.begin(), run.out.begin() + 6), expectedStart);
     EXPECT_EQ(run.out[9], "  ADC sample rate = 640.000000 Msps");
-    EXPECT_EQ(run.out[12], "  Lowpass cutoff = 37.142857 MHz");
+    EXPECT_EQ(run.out[12], "  Lowpass cutoff = 28.000000 MHz");
     EXPECT_EQ(run.out[run.out.size() - 3],
               "The transmitter and receiver configurations are compatible.");
     EXPECT_EQ(run.out.back(), "Wrote zirazar.ftr");
@@ -61,8 +61,9 @@ TEST_F(DesignCommand, DefaultDesignIsVerifiedAndSaved) {
     EXPECT_EQ(lines[1], "TX 3 GAIN -6 INT 2");
     EXPECT_EQ(lines[3], "RTX 1280000000 320000000 320000000 160000000 80000000 40000000");
     EXPECT_EQ(lines[4], "RRX 1280000000 640000000 320000000 160000000 80000000 40000000");
-    EXPECT_EQ(lines[5], "BWTX 15833333");
-    EXPECT_EQ(lines[6], "BWRX 37142857");
+    // The RF bandwidths, twice the cutoffs shown.
+    EXPECT_EQ(lines[5], "BWTX 31666666");
+    EXPECT_EQ(lines[6], "BWRX 56000000");
 }
 
 TEST_F(DesignCommand, FailedVerificationWritesNothing) {
@@ -119,7 +120,7 @@ TEST_F(DesignCommand, GivenCutoffAndBandEdgesAreUsed) {
     std::string line;
     for (int i = 0; i < 6; ++i)
         std::getline(in, line);
-    EXPECT_EQ(line, "BWTX 10000000");
+    EXPECT_EQ(line, "BWTX 20000000");
 }
 
 // Designs that the chip would not load, or that the configuration lines mark out of range, are

@@ -45,7 +45,7 @@ fs::path CorpusFile(const char* name) {
 
 // Expected lines worked out by hand from each file's header lines:
 // RTX/RRX give the rates, TX/RX the FIR factor, each neighbouring rate ratio a stage line,
-// BWTX/BWRX halved the analog cutoffs.
+// BWTX/BWRX halved the analog cutoffs, and the corner the chip tunes from them and the PLL.
 TEST(InfoCommand, CorpusFilesMatchTheConfigurationWindow) {
     const struct {
         const char* file;
@@ -61,9 +61,9 @@ TEST(InfoCommand, CorpusFilesMatchTheConfigurationWindow) {
              "    HB2 interpolate by 2",
              "    HB3 bypassed",
              "Tx DAC = 245.760000 Msps",
-             "Tx analog cutoff = 9.682719 MHz",
+             "Tx analog cutoff = 9.682719 MHz, corner 13.555851 MHz",
              "",
-             "Rx analog cutoff = 9.682757 MHz",
+             "Rx analog cutoff = 9.682757 MHz, corner 12.049646 MHz",
              "Rx ADC = 491.520000 Msps",
              "    HB3 decimate by 2",
              "    HB2 decimate by 2",
@@ -83,9 +83,9 @@ TEST(InfoCommand, CorpusFilesMatchTheConfigurationWindow) {
              "    HB2 interpolate by 2",
              "    INT3 interpolate by 3",
              "Tx DAC = 25.008000 Msps",
-             "Tx analog cutoff = 0.627004 MHz",
+             "Tx analog cutoff = 0.627004 MHz, corner 0.991938 MHz",
              "",
-             "Rx analog cutoff = 0.200187 MHz  [out of range]",
+             "Rx analog cutoff = 0.200187 MHz, corner 0.279375 MHz  [out of range]",
              "Rx ADC = 25.008000 Msps",
              "    INT3 decimate by 3",
              "    HB2 decimate by 2",

@@ -76,7 +76,7 @@ TEST_F(LowpassCommand, ReportsANonConvergingDesign) {
     // The delivered taps are the padded smaller design, and the figures are theirs.
     EXPECT_EQ(run.out[2], "The exchange did not converge with 128 taps; delivered the 114-tap "
                           "design padded with 7 zero taps on each side.");
-    EXPECT_EQ(run.out[4], "Stopband attenuation: -100.14 dB");
+    EXPECT_EQ(run.out[4], "Stopband attenuation: -132.37 dB");
 }
 
 TEST_F(LowpassCommand, WritesCoefficientFilesInEveryFormatByNameOrNumber) {

@@ -130,11 +130,12 @@ TEST(CHAD936XChainDesign, ZeroRateShowsNoTapsInsteadOfDividingByZero) {
     EXPECT_FALSE(summary.bbPLLRateHz);
 }
 
+// The suggestion is a baseband bandwidth, limited to the range the chip tunes.
 TEST(CHAD936XChainDesign, SuggestAnalogIsLimited) {
     EXPECT_EQ(Fixed6(CHAD936XChainDesign::SuggestAnalog(Direction::Transmit, 40e6, 320e6) / 1e6),
               "15.833333");
-    EXPECT_EQ(Fixed6(CHAD936XChainDesign::SuggestAnalog(Direction::Receive, 40e6, 640e6) / 1e6),
-              "37.142857");
+    EXPECT_EQ(Fixed6(CHAD936XChainDesign::SuggestAnalog(Direction::Receive, 40e6, 240e6) / 1e6),
+              "13.333333");
     const struct {
         Direction direction;
         double rateHz;
@@ -142,23 +143,26 @@ TEST(CHAD936XChainDesign, SuggestAnalogIsLimited) {
         double expectedHz;
     } limits[] = {
         {Direction::Transmit, 1e6, 10e6, 625e3},
-        {Direction::Transmit, 100e6, 1000e6, 32e6},
+        {Direction::Transmit, 40e6, 320e6 * 2, 20e6},
         {Direction::Receive, 1e6, 3e6, 200e3},
-        {Direction::Receive, 100e6, 1000e6, 39.2e6},
+        {Direction::Receive, 40e6, 640e6, 28e6},
     };
     for (const auto& c : limits)
         EXPECT_EQ(CHAD936XChainDesign::SuggestAnalog(c.direction, c.rateHz, c.converterHz),
                   c.expectedHz);
 }
 
+// The cutoff is the baseband bandwidth: the configuration holds the RF bandwidth, twice it, and
+// the PLL rate Display Digital finds, which tunes the corner.
 TEST(CHAD936XChainDesign, DisplayAnalogBuildsTheAnalogPartOnly) {
     CHAD936XChainDesign page(Direction::Receive);
-    page.DisplayAnalog(40e6, 640e6, 37142857.4);
+    page.DisplayAnalog(40e6, 640e6, 13999999.7);
     const CHAD936XBBConfig& c = page.GetConfig();
     EXPECT_TRUE(c.RxValid && c.RxAnalogValid);
     EXPECT_FALSE(c.RxDigitalValid);
-    EXPECT_EQ(c.RxBandwidth, 37142857u);
+    EXPECT_EQ(c.RxBandwidth, 27999999u);
     EXPECT_EQ(c.ADCRate, 640000000u);
+    EXPECT_EQ(c.BBPLLRate, 1280000000u);
     const CHCArrayFD& analog = page.GetResponse().GetRxAnalogResponse();
     ASSERT_EQ(analog.GetNumPoints(), 2001);
     EXPECT_DOUBLE_EQ(analog.GetFreqIncrement() * 2000, 640e6);
@@ -256,7 +260,7 @@ TEST(CHAD936XChainDesign, CreateFIRDesignsAtTheFIRRate) {
 TEST(CHAD936XChainDesign, DisplayTotalBuildsTheCompleteDirection) {
     CHAD936XChainDesign page(Direction::Receive);
     // Before any FIR design the pass-band grid still uses the passband frequency given.
-    page.DisplayTotal(40e6, {2, 2, 2, 2}, 1280e6, 37142857, CHAD936XResponseRange::PassBand, 16e6);
+    page.DisplayTotal(40e6, {2, 2, 2, 2}, 1280e6, 14000000, CHAD936XResponseRange::PassBand, 16e6);
     EXPECT_EQ(page.GetConfig().RxFIRTapCount, 0);
     EXPECT_EQ(page.GetResponse().GetRxTotalResponse().GetNumPoints(), 401);
     EXPECT_DOUBLE_EQ(page.GetResponse().GetRxTotalResponse().GetFreqIncrement() * 400, 16e6);
@@ -272,7 +276,7 @@ TEST(CHAD936XChainDesign, DisplayTotalBuildsTheCompleteDirection) {
         {CHAD936XResponseRange::ConverterRate, 2001, 640e6},
     };
     for (const auto& g : grids) {
-        page.DisplayTotal(40e6, {2, 2, 2, 2}, 1280e6, 37142857, g.range, 12e6);
+        page.DisplayTotal(40e6, {2, 2, 2, 2}, 1280e6, 14000000, g.range, 12e6);
         const CHCArrayFD& total = page.GetResponse().GetRxTotalResponse();
         ASSERT_EQ(total.GetNumPoints(), g.points);
         EXPECT_DOUBLE_EQ(total.GetFreqIncrement() * (g.points - 1), g.topHz);
@@ -283,7 +287,7 @@ TEST(CHAD936XChainDesign, DisplayTotalBuildsTheCompleteDirection) {
     EXPECT_EQ(c.RxFIRTapCount, 64);
     EXPECT_EQ(c.GetRxFIRTaps()[10], page.GetFIRDesigner().GetIntCoeffs()[10]);
     EXPECT_EQ(c.RxFIRGain, -6);
-    EXPECT_EQ(c.RxBandwidth, 37142857u);
+    EXPECT_EQ(c.RxBandwidth, 28000000u); // twice the cutoff given
     EXPECT_FALSE(c.TxValid);
 }
 

@@ -62,8 +62,9 @@ TEST_F(SaveDesign, DefaultDesignVerifiesAndReadsBack) {
     EXPECT_EQ(c.RxHB3Factor, 2);
     EXPECT_EQ(c.TxFIRTapCount, 64);
     EXPECT_EQ(c.RxFIRTapCount, 64);
-    EXPECT_EQ(c.TxBandwidth, 15833333u);
-    EXPECT_EQ(c.RxBandwidth, 37142857u);
+    // RF bandwidths: twice the suggested cutoffs, the receiver's limited to 28 MHz.
+    EXPECT_EQ(c.TxBandwidth, 31666667u);
+    EXPECT_EQ(c.RxBandwidth, 56000000u);
 
     save.Display(CHAD936XResponseRange::PassBand, transmitter.GetPassbandEdge(),
                  receiver.GetPassbandEdge());

@@ -80,7 +80,7 @@ TEST_F(DesignSheetTest, DefaultDesignVerifiesAndSavesTheCommandLinesFile) {
 
     RunReceiver();
     EXPECT_EQ(Text(Rx(), 1078), "640.000000");
-    EXPECT_EQ(Text(Rx(), 1046 + 35), "37.142857");
+    EXPECT_EQ(Text(Rx(), 1046 + 35), "28.000000");
     EXPECT_EQ(Control<QComboBox>(Rx(), 1076)->currentText(), "Decim by 2");
     ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
 
@@ -138,7 +138,8 @@ TEST_F(DesignSheetTest, VerifyReportsTheFirstConflict) {
 
     RunTransmitter();
     RunReceiver();
-    SetText(Tx(), 1046, "45");
+    // The cutoff is half the RF bandwidth the save page checks.
+    SetText(Tx(), 1046, "22.5");
     Click(Tx(), 1067);
     Click(Save(), 1103);
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -147,7 +148,7 @@ TEST_F(DesignSheetTest, VerifyReportsTheFirstConflict) {
     EXPECT_EQ(prompts.messages[0].caption, "Error");
     EXPECT_EQ(prompts.messages[0].icon, CWUserPrompts::Icon::Error);
 
-    SetText(Tx(), 1046, "40");
+    SetText(Tx(), 1046, "20");
     SetText(Rx(), 1091, "128");
     Click(Rx(), 1092);
     Click(Tx(), 1067);

@@ -6,8 +6,10 @@
 
 #include <memory>
 
-// Complex frequency responses of the chains a CHAD936XBBConfig describes: per direction the
-// analog response (third-order Butterworth and first-order sections), the digital response
+// Complex frequency responses of the chains a CHAD936XBBConfig describes, as the chip runs them:
+// per direction the analog response (third-order Butterworth and first-order sections at the
+// corners the chip tunes from the RF bandwidth and the PLL, and the converter's hold: the DAC's
+// sinc, the ADC's sinc cubed), the digital response
 // (every enabled fixed stage and the FIR, each at its own sample rate) and their product.
 // Order of use: SetConfig, the settings, Compute, then the Get...Response accessors.
 class CHAD936XBBConfigResponse : public CHChainResponseBase {

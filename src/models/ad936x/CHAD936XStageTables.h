@@ -7,9 +7,12 @@
 // every stage response is normalised to unity gain at 0 Hz.
 namespace CHAD936XStageTables {
 
-// Transmit HB1 and receive HB1 share this table.
-inline constexpr std::array<std::int16_t, 15> kHB1 = {-53,  0, 313,   0, -1155, 0, 4989, 8192,
-                                                      4989, 0, -1155, 0, 313,   0, -53};
+inline constexpr std::array<std::int16_t, 15> kTxHB1 = {-53,  0, 313,   0, -1155, 0, 4989, 8192,
+                                                        4989, 0, -1155, 0, 313,   0, -53};
+
+// The receive HB1 has 11-bit coefficients of its own.
+inline constexpr std::array<std::int16_t, 15> kRxHB1 = {-8,  0, 42,   0, -147, 0, 619, 1013,
+                                                        619, 0, -147, 0, 42,   0, -8};
 
 inline constexpr std::array<std::int16_t, 7> kTxHB2 = {-9, 0, 73, 128, 73, 0, -9};
 

@@ -59,6 +59,19 @@ void FirstOrderResponse(double cornerHz, double startHz, double stepHz, int coun
     PoleProductResponse(&pole, 1, cornerHz, startHz, stepHz, count, response);
 }
 
+void MultiplyBySinc(double rateHz, int power, double startHz, double stepHz, int count,
+                    CHComplex* response) {
+    CheckResponseArgs(response, count);
+    if (rateHz <= 0.0) return;
+    constexpr double kPi = 3.141592653589793;
+    for (int i = 0; i < count; ++i) {
+        const double x = kPi * (startHz + i * stepHz) / rateHz;
+        const double sinc = x == 0.0 ? 1.0 : std::sin(x) / x;
+        const auto factor = static_cast<float>(std::pow(sinc, power));
+        response[i] = CHComplex(response[i].re * factor, response[i].im * factor);
+    }
+}
+
 void StageResponse(CHCZT& czt, const std::int16_t* taps, int numTaps, double rateHz, double startHz,
                    double stepHz, int count, CHComplex* response) {
     if (!taps) throw CHError("Null pointer to taps array.");

@@ -25,6 +25,11 @@ void PoleProductResponse(const CHComplex* poles, int order, double cornerHz, dou
 void FirstOrderResponse(double cornerHz, double startHz, double stepHz, int count,
                         CHComplex* response);
 
+// Multiplies response by sinc(f / rateHz)^power, sinc(x) = sin(pi x) / (pi x): the hold of a
+// converter running at rateHz. A rate <= 0 Hz leaves the response as it is.
+void MultiplyBySinc(double rateHz, int power, double startHz, double stepHz, int count,
+                    CHComplex* response);
+
 // Response of a stage with numTaps 16-bit taps running at rateHz, normalised to unity gain at
 // 0 Hz, with the time origin at tap numTaps / 2 (so symmetric tables have no linear phase).
 // czt is re-parameterised for this stage.

@@ -145,10 +145,11 @@ TEST(ChainResponse, BypassedReceiveChainIsExactlyOne) {
     }
 }
 
-TEST(ChainResponse, TransmitAnalogCornersFollowTheBandwidth) {
+TEST(ChainResponse, TransmitAnalogCornersFollowHalfTheRFBandwidth) {
+    // Without a PLL rate the nominal corners: 1.6 and 5 times the 10 MHz baseband bandwidth.
     CHAD936XBBConfig config;
     config.TxValid = config.TxAnalogValid = true;
-    config.TxBandwidth = 10000000;
+    config.TxBandwidth = 20000000;
     CHAD936XBBConfigResponse response;
     response.SetConfig(&config);
     response.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeCustom);
@@ -160,6 +161,80 @@ TEST(ChainResponse, TransmitAnalogCornersFollowTheBandwidth) {
     EXPECT_NEAR(MagDb(analog[0]), 0.0, 1e-6);
     // -3.01 dB from the third-order corner at 16 MHz, -0.42 dB from the first-order one at 50.
     EXPECT_NEAR(MagDb(analog[1]), -3.43, 0.01);
+}
+
+// The analog section as the chip has it: third-order Butterworth at the nominal corner, the
+// first-order pole at its ratio, and the converter's hold, sinc for the DAC, sinc cubed for the
+// ADC.
+TEST(ChainResponse, AnalogSectionIncludesTheConverterHold) {
+    const struct {
+        bool transmit;
+        double cornerHz;
+        double poleRatio;
+        int sincPower;
+    } cases[] = {{true, 16e6, 5 / 1.6, 1}, {false, 14e6, 2.5 / 1.4, 3}};
+    for (const auto& c : cases) {
+        CHAD936XBBConfig config;
+        const std::uint32_t converterHz = 245760000;
+        if (c.transmit) {
+            config.TxValid = config.TxAnalogValid = true;
+            config.TxBandwidth = 20000000;
+            config.DACRate = converterHz;
+        } else {
+            config.RxValid = config.RxAnalogValid = true;
+            config.RxBandwidth = 20000000;
+            config.ADCRate = converterHz;
+        }
+        CHAD936XBBConfigResponse response;
+        response.SetConfig(&config);
+        response.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeConverter);
+        response.SetAutoNumFreqs(false);
+        response.SetNumFreqs(33);
+        response.Compute();
+        const CHCArrayFD& analog =
+            c.transmit ? response.GetTxAnalogResponse() : response.GetRxAnalogResponse();
+        for (int i = 1; i < 32; i += 3) {
+            const double f = i * (converterHz / 32.0);
+            const std::complex<double> s(0.0, f / c.cornerHz);
+            const double x = std::numbers::pi * f / converterHz;
+            const double expected = std::abs(1.0 / ((s + 1.0) * (s * s + s + 1.0))) /
+                                    std::abs(1.0 + s / c.poleRatio) *
+                                    std::pow(std::sin(x) / x, c.sincPower);
+            EXPECT_NEAR(MagDb(analog.GetData()[i]), 20.0 * std::log10(expected), 1e-3)
+                << (c.transmit ? "tx " : "rx ") << f;
+        }
+    }
+}
+
+// Long grids keep the accuracy of short ones: a 100,001-point digital response against a
+// double-precision direct sum, deep into the stop band.
+TEST(ChainResponse, FineGridsMatchADirectSum) {
+    const std::vector<std::int16_t> taps = LowpassTaps(128);
+    CHAD936XBBConfig config;
+    FillFullChainConfig(config, taps);
+    CHAD936XBBConfigResponse response;
+    response.SetConfig(&config);
+    response.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeConverter);
+    response.SetAutoNumFreqs(false);
+    response.SetNumFreqs(100001);
+    response.Compute();
+    const CHCArrayFD& tx = response.GetTxDigitalResponse();
+    namespace T = CHAD936XStageTables;
+    const std::vector<std::pair<std::vector<std::int16_t>, double>> stages = {
+        {taps, 80e6},
+        {{T::kTxHB1.begin(), T::kTxHB1.end()}, 160e6},
+        {{T::kTxHB2.begin(), T::kTxHB2.end()}, 320e6}};
+    int deepPoints = 0;
+    for (int i = 0; i < 100001; i += 97) {
+        std::complex<double> expected = 1.0;
+        for (const auto& [stageTaps, rateHz] : stages)
+            expected *= ReferenceStage(stageTaps, rateHz, i * tx.GetFreqIncrement());
+        const double expectedDb = 20.0 * std::log10(std::abs(expected));
+        if (expectedDb < -90.0) continue;
+        if (expectedDb < -70.0) ++deepPoints;
+        EXPECT_NEAR(MagDb(tx.GetData()[i]), expectedDb, expectedDb >= -80.0 ? 0.5 : 3.0) << i;
+    }
+    EXPECT_GT(deepPoints, 50);
 }
 
 TEST(ChainResponse, ZeroCornersLeaveTheAnalogSectionsOut) {
@@ -178,8 +253,8 @@ TEST(ChainResponse, ZeroCornersLeaveTheAnalogSectionsOut) {
 
 TEST(ChainResponse, StagesMatchADirectSumAtTheirOwnRates) {
     CHAD936XBBConfigResponse response;
-    const std::vector<std::int16_t> hb1(CHAD936XStageTables::kHB1.begin(),
-                                        CHAD936XStageTables::kHB1.end());
+    const std::vector<std::int16_t> hb1(CHAD936XStageTables::kTxHB1.begin(),
+                                        CHAD936XStageTables::kTxHB1.end());
     const double rateHz = 100e6;
     std::vector<CHComplex> out(3);
     response.DigitalResponse(hb1.data(), 15, rateHz, 0.0, rateHz / 4, 3, out.data());
@@ -217,7 +292,7 @@ TEST(ChainResponse, DigitalIsTheProductOfTheStagesAndTotalIsAnalogTimesDigital) 
     const std::vector<std::pair<std::vector<std::int16_t>, double>> stages = {
         {{T::kRxDEC3.begin(), T::kRxDEC3.end()}, 480e6},
         {{T::kRxHB2.begin(), T::kRxHB2.end()}, 160e6},
-        {{T::kHB1.begin(), T::kHB1.end()}, 80e6},
+        {{T::kRxHB1.begin(), T::kRxHB1.end()}, 80e6},
         {taps, 40e6}};
     for (int i = 0; i < 241; i += 24) {
         std::complex<double> expected = 1.0;
