@@ -23,6 +23,8 @@ namespace {
 
 using Field = CHAD936XFieldText;
 
+constexpr int kPresetListId = 1114;
+
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -85,6 +87,12 @@ CWZirazarAD936XDesignPage::CWZirazarAD936XDesignPage(const CWDesignPageKind& kin
     m_compensate = new QCheckBox("Compensate for HB's and analog", this);
     m_compensate->setObjectName(QString::number(id.compensate));
 
+    if (kind.direction == CHAD936XDirection::Transmit) {
+        QStringList names{""};
+        for (const CHAD936XPreset& preset : CHAD936XPresets::All())
+            names << preset.name;
+        m_preset = AddList(kPresetListId, "Preset", names, 0);
+    }
     m_range = AddList(id.range, "Frequency range", kind.rangeItems, 1);
     m_displayTotal = AddButton("(8) Display Total", id.displayTotal,
                                &CWZirazarAD936XDesignPage::OnDisplayTotalButton);
@@ -145,6 +153,10 @@ void CWZirazarAD936XDesignPage::BuildLayout() {
     dg->addWidget(label("BB PLL rate", m_pll), row, 0);
     dg->addWidget(m_pll, row, 1);
     dg->addWidget(unit("MHz"), row++, 2);
+    if (m_preset) {
+        dg->addWidget(label("Preset", m_preset), row, 0);
+        dg->addWidget(m_preset, row++, 1);
+    }
     dg->setRowStretch(row, 1);
 
     // Right: analog lowpass, FIR design, total response.

@@ -69,6 +69,8 @@ public:
 
     // "Compensate for HB's and analog".
     QCheckBox& CompensateBox() const { return *m_compensate; }
+    // "Preset": the standard channels (transmitter page only; null on the receiver page).
+    QComboBox* PresetList() const { return m_preset; }
 
 private:
     QPushButton* AddButton(const QString& text, int id,
@@ -101,6 +103,7 @@ private:
     QLineEdit *m_converter, *m_maxTaps, *m_pll, *m_ripple, *m_atten, *m_taps;
     QLineEdit *m_achievedRipple, *m_achievedAtten, *m_totalRipple, *m_totalAtten;
     QCheckBox* m_compensate;
+    QComboBox* m_preset = nullptr;
     QPushButton *m_suggestDigital, *m_displayDigital, *m_suggestAnalog, *m_displayAnalog,
         *m_suggestFIR, *m_createFIR, *m_displayTotal;
 };

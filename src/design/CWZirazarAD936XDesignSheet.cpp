@@ -4,7 +4,10 @@
 #include "design/CWZirazarAD936XDesignPage.h"
 #include "design/CWZirazarAD936XSavePage.h"
 
+#include "design/CHAD936XPresets.h"
+
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -21,6 +24,14 @@ CWZirazarAD936XDesignSheet::CWZirazarAD936XDesignSheet(QWidget* owner,
         m_tabs->addTab(page, page->windowTitle());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
+    // A preset fills and designs both pages, compensated.
+    QComboBox* presets = m_transmitter->PresetList();
+    connect(presets, &QComboBox::activated, this, [this](int index) {
+        if (index <= 0) return;
+        const CHAD936XPreset& preset = CHAD936XPresets::All()[index - 1];
+        m_transmitter->ApplyPreset(preset);
+        m_receiver->ApplyPreset(preset);
+    });
     CWAccessibleNames::NameByText(*this);
 }
 
