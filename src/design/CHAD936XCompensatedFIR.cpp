@@ -4,6 +4,7 @@
 #include "core/CHError.h"
 #include "core/CHNumberText.h"
 #include "dsp/CHEquirippleCheck.h"
+#include "models/ad936x/CHAD936XChainParts.h"
 #include "models/ad936x/CHAD936XLoadingRules.h"
 
 #include <algorithm>
@@ -22,64 +23,6 @@ struct Target {
     std::vector<double> halfCosines; // cos(pi f): the factor an even length leaves out
 };
 
-// Degree of the polynomial that stands for the chain in the pass band.
-constexpr int kPassBandDegree = 12;
-
-// The chain's pass band as a least-squares polynomial (Chebyshev basis over the band) through
-// the model's values. The model hands on single precision; the exchange's divided differences
-// would magnify that rounding noise in the desired values far beyond any requirement, while the
-// chain itself is smooth there (the fit leaves less than 1e-6 of it).
-std::vector<double> SmoothPassBand(const std::vector<double>& chain, int lastPass) {
-    const int terms = std::min(kPassBandDegree, lastPass) + 1;
-    std::vector<double> basis(terms);
-    const auto fillBasis = [&](int k) {
-        const double t = lastPass == 0 ? 0.0 : 2.0 * k / lastPass - 1.0;
-        basis[0] = 1.0;
-        if (terms > 1) basis[1] = t;
-        for (int j = 2; j < terms; ++j)
-            basis[j] = 2.0 * t * basis[j - 1] - basis[j - 2];
-    };
-    // Normal equations, solved by elimination with partial pivoting.
-    std::vector<double> a(terms * (terms + 1), 0.0);
-    for (int k = 0; k <= lastPass; ++k) {
-        fillBasis(k);
-        for (int i = 0; i < terms; ++i) {
-            for (int j = 0; j < terms; ++j)
-                a[i * (terms + 1) + j] += basis[i] * basis[j];
-            a[i * (terms + 1) + terms] += basis[i] * chain[k];
-        }
-    }
-    const auto at = [&](int i, int j) -> double& { return a[i * (terms + 1) + j]; };
-    for (int col = 0; col < terms; ++col) {
-        int pivot = col;
-        for (int i = col + 1; i < terms; ++i)
-            if (std::fabs(at(i, col)) > std::fabs(at(pivot, col))) pivot = i;
-        for (int j = 0; j <= terms; ++j)
-            std::swap(at(col, j), at(pivot, j));
-        for (int i = col + 1; i < terms; ++i) {
-            const double factor = at(i, col) / at(col, col);
-            for (int j = col; j <= terms; ++j)
-                at(i, j) -= factor * at(col, j);
-        }
-    }
-    std::vector<double> c(terms);
-    for (int i = terms - 1; i >= 0; --i) {
-        double sum = at(i, terms);
-        for (int j = i + 1; j < terms; ++j)
-            sum -= at(i, j) * c[j];
-        c[i] = sum / at(i, i);
-    }
-    std::vector<double> smooth(lastPass + 1);
-    for (int k = 0; k <= lastPass; ++k) {
-        fillBasis(k);
-        double value = 0.0;
-        for (int j = 0; j < terms; ++j)
-            value += c[j] * basis[j];
-        smooth[k] = value;
-    }
-    return smooth;
-}
-
 Target MakeTarget(const std::vector<double>& chain, const CHAD936XDesignGrid& grid,
                   const CHAD936XCompensationRequirements& req, double stopFactor) {
     Target t;
@@ -91,9 +34,8 @@ Target MakeTarget(const std::vector<double>& chain, const CHAD936XDesignGrid& gr
         t.desired.push_back(desired);
         t.weights.push_back(weight);
     };
-    const std::vector<double> pass = SmoothPassBand(chain, grid.lastPass);
     for (int k = 0; k <= grid.lastPass; ++k)
-        add(k, 1.0 / pass[k], pass[k] / deltaPass);
+        add(k, 1.0 / chain[k], chain[k] / deltaPass);
     for (int k = grid.firstStop; k <= CHAD936XDesignGrid::kHalf; ++k)
         add(k, 0.0, std::max(chain[k] * stopLevel, 1.0) * stopFactor);
     const double largest = *std::max_element(t.weights.begin(), t.weights.end());
@@ -154,11 +96,11 @@ CHAD936XCompensatedFIR::Design(const CHAD936XBBConfig& chain, CHAD936XDirection 
         const CHAD936XDesignGrid grid =
             CHAD936XDesignGrid::Make(CHAD936XDesignGrid::FIRClockHz(chain, direction),
                                      requirements.passHz, requirements.stopHz);
-        CHAD936XBBConfig config;
-        config.CopyFrom(&chain);
-        SetTaps(config, direction, {});
-        const std::vector<double> withoutFIR =
-            CHAD936XTotalResponse::Magnitude(config, direction, grid, m_calculator);
+        // The target in double precision: the exchange's divided differences would magnify the
+        // single-precision rounding of the response calculator far beyond any requirement.
+        const std::vector<double> withoutFIR = CHAD936XChainMagnitude::Evaluate(
+            CHAD936XChainParts::Of(chain, transmit, false),
+            grid.firClockHz / CHAD936XDesignGrid::kPoints, CHAD936XDesignGrid::kHalf + 1);
         // An interpolating FIR's stop band images sit at its ratio's times the level.
         const double stopFactor = transmit ? std::sqrt(double(StageFactor(firFactor))) : 1.0;
         const Target target = MakeTarget(withoutFIR, grid, requirements, stopFactor);
@@ -191,6 +133,8 @@ CHAD936XCompensatedFIR::Design(const CHAD936XBBConfig& chain, CHAD936XDirection 
                           " taps or fewer for these requirements.");
 
         // The delivered design as the chain model runs it.
+        CHAD936XBBConfig config;
+        config.CopyFrom(&chain);
         SetTaps(config, direction, best->fir);
         best->total = MeasureTotal(config, direction, grid);
         best->rippleMissDb =
