@@ -14,6 +14,15 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+constexpr int kTrims = 64;
+// A stop band missed by more than this (dB) with the most taps is traded for pass-band ripple;
+// closer misses keep the balance the requirements' weights give.
+constexpr double kFarMissDb = 6.0;
+constexpr int kTradeSteps = 40;
+constexpr double kTradeFactor = 0.9;
+// What the tap polish may add to the pass-band ripple (dB) for a deeper stop band.
+constexpr double kPolishRippleDb = 1e-3;
+constexpr double kTrimStep = 0.0005;
 
 // The design problem on the grid's pass and stop points, and what measuring a design needs.
 struct Target {
@@ -24,7 +33,8 @@ struct Target {
 };
 
 Target MakeTarget(const std::vector<double>& chain, const CHAD936XDesignGrid& grid,
-                  const CHAD936XCompensationRequirements& req, double stopFactor) {
+                  const CHAD936XCompensationRequirements& req, double stopFactor,
+                  double passScale) {
     Target t;
     const double deltaPass = std::pow(10.0, req.ripplePeakToPeakDb / 40.0) - 1.0;
     const double stopLevel = std::pow(10.0, req.attenuationDb / 20.0);
@@ -35,7 +45,7 @@ Target MakeTarget(const std::vector<double>& chain, const CHAD936XDesignGrid& gr
         t.weights.push_back(weight);
     };
     for (int k = 0; k <= grid.lastPass; ++k)
-        add(k, 1.0 / chain[k], chain[k] / deltaPass);
+        add(k, 1.0 / chain[k], passScale * chain[k] / deltaPass);
     for (int k = grid.firstStop; k <= CHAD936XDesignGrid::kHalf; ++k)
         add(k, 0.0, std::max(chain[k] * stopLevel, 1.0) * stopFactor);
     const double largest = *std::max_element(t.weights.begin(), t.weights.end());
@@ -103,46 +113,108 @@ CHAD936XCompensatedFIR::Design(const CHAD936XBBConfig& chain, CHAD936XDirection 
             grid.firClockHz / CHAD936XDesignGrid::kPoints, CHAD936XDesignGrid::kHalf + 1);
         // An interpolating FIR's stop band images sit at its ratio's times the level.
         const double stopFactor = transmit ? std::sqrt(double(StageFactor(firFactor))) : 1.0;
-        const Target target = MakeTarget(withoutFIR, grid, requirements, stopFactor);
-        const int gridSize = static_cast<int>(target.freqs.size());
-
-        std::optional<CHAD936XCompensatedResult> best;
-        const int step = CHAD936XLoadingRules::kTapStep;
-        for (int n = maxTaps - maxTaps % step; n >= CHAD936XLoadingRules::kMinTaps; n -= step) {
-            if (gridSize <= CHRemezExchange::NumFunctions(n)) continue;
+        const auto meets = [&](const CHBandFigures& f) {
+            return f.passRippleDb <= requirements.ripplePeakToPeakDb &&
+                   f.stopAttenuationDb >= requirements.attenuationDb;
+        };
+        // The quantised design of n taps with the pass band's weights scaled by passScale, and
+        // its total's figures; nothing where the exchange gives no sound design.
+        struct Attempt {
+            CHAD936XQuantisedFIR fir;
+            CHBandFigures figures;
+        };
+        const auto attempt = [&](int n, double passScale, int trims) -> std::optional<Attempt> {
+            const Target target = MakeTarget(withoutFIR, grid, requirements, stopFactor, passScale);
+            const int gridSize = static_cast<int>(target.freqs.size());
+            if (gridSize <= CHRemezExchange::NumFunctions(n)) return std::nullopt;
             std::vector<float> taps(n);
             const CHRemezExchange::Outcome outcome =
                 m_engine.RunOnGrid(target.freqs.data(), target.desired.data(),
                                    target.weights.data(), gridSize, n, kMaxIterations, taps.data());
-            const bool sound = outcome.converged && outcome.equiripple && AllFinite(taps);
-            if (!sound) {
+            if (!(outcome.converged && outcome.equiripple && AllFinite(taps))) return std::nullopt;
+            std::optional<Attempt> kept;
+            for (int j = 0; j < trims; ++j) {
+                Attempt a{CHAD936XFIRQuantiser::Quantise(taps.data(), n, direction, firFactor,
+                                                         1.0 - kTrimStep * j),
+                          {}};
+                a.figures = QuickFigures(a.fir, target, withoutFIR, grid);
+                if (!kept || a.figures.stopAttenuationDb > kept->figures.stopAttenuationDb)
+                    kept = std::move(a);
+            }
+            return kept;
+        };
+
+        std::optional<Attempt> best;
+        const int step = CHAD936XLoadingRules::kTapStep;
+        const int most = maxTaps - maxTaps % step;
+        for (int n = most; n >= CHAD936XLoadingRules::kMinTaps; n -= step) {
+            std::optional<Attempt> candidate = attempt(n, 1.0, kTrims);
+            if (!candidate) {
                 if (best) break;
                 continue;
             }
-            CHAD936XCompensatedResult candidate;
-            candidate.fir = CHAD936XFIRQuantiser::Quantise(taps.data(), n, direction, firFactor);
-            const CHBandFigures quick = QuickFigures(candidate.fir, target, withoutFIR, grid);
-            candidate.meets = quick.passRippleDb <= requirements.ripplePeakToPeakDb &&
-                              quick.stopAttenuationDb >= requirements.attenuationDb;
-            if (best && !candidate.meets) break;
+            if (best && !meets(candidate->figures)) break;
             best = std::move(candidate);
-            if (!best->meets) break;
+            if (!meets(best->figures)) break;
         }
         if (!best)
             throw CHError("No sound equiripple design exists with " + std::to_string(maxTaps) +
                           " taps or fewer for these requirements.");
+        double passScale = 1.0;
+        if (requirements.attenuationDb - best->figures.stopAttenuationDb > kFarMissDb) {
+            // Far too few taps for the band: as engineers do, the stop band is kept and the pass
+            // band pays, its weight relaxed step by step until the stop band is met.
+            // The steps round once; the trims' gain is taken at the step chosen.
+            const int n = static_cast<int>(best->fir.taps.size());
+            double scale = 1.0, chosen = 1.0;
+            for (int stepIndex = 0; stepIndex < kTradeSteps; ++stepIndex) {
+                scale *= kTradeFactor;
+                const std::optional<Attempt> traded = attempt(n, scale, 1);
+                if (!traded) break;
+                chosen = scale;
+                if (traded->figures.stopAttenuationDb >= requirements.attenuationDb) break;
+            }
+            if (std::optional<Attempt> traded = attempt(n, chosen, kTrims)) {
+                best = std::move(traded);
+                passScale = chosen;
+            }
+        }
+        if (!meets(best->figures)) {
+            // Still short: one pass over the symmetric tap pairs, each moved by one step where
+            // that deepens the stop band without widening the ripple.
+            const Target target = MakeTarget(withoutFIR, grid, requirements, stopFactor, passScale);
+            const int n = static_cast<int>(best->fir.taps.size());
+            for (int i = 0; i < n / 2; ++i) {
+                for (const int delta : {1, -1}) {
+                    Attempt moved = *best;
+                    std::int16_t& left = moved.fir.taps[i];
+                    std::int16_t& right = moved.fir.taps[n - 1 - i];
+                    if (std::abs(left + delta) > 32767) continue;
+                    left = right = static_cast<std::int16_t>(left + delta);
+                    moved.figures = QuickFigures(moved.fir, target, withoutFIR, grid);
+                    if (moved.figures.stopAttenuationDb > best->figures.stopAttenuationDb &&
+                        moved.figures.passRippleDb <=
+                            best->figures.passRippleDb + kPolishRippleDb) {
+                        best = std::move(moved);
+                        break;
+                    }
+                }
+            }
+        }
 
         // The delivered design as the chain model runs it.
         CHAD936XBBConfig config;
         config.CopyFrom(&chain);
         SetTaps(config, direction, best->fir);
-        best->total = MeasureTotal(config, direction, grid);
-        best->rippleMissDb =
-            std::max(0.0, best->total.passRippleDb - requirements.ripplePeakToPeakDb);
-        best->attenuationMissDb =
-            std::max(0.0, requirements.attenuationDb - best->total.stopAttenuationDb);
-        best->meets = best->rippleMissDb == 0.0 && best->attenuationMissDb == 0.0;
-        return *best;
+        CHAD936XCompensatedResult result;
+        result.fir = std::move(best->fir);
+        result.total = MeasureTotal(config, direction, grid);
+        result.rippleMissDb =
+            std::max(0.0, result.total.passRippleDb - requirements.ripplePeakToPeakDb);
+        result.attenuationMissDb =
+            std::max(0.0, requirements.attenuationDb - result.total.stopAttenuationDb);
+        result.meets = result.rippleMissDb == 0.0 && result.attenuationMissDb == 0.0;
+        return result;
     });
 }
 

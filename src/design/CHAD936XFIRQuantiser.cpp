@@ -18,7 +18,7 @@ constexpr double kLargestTap = 32767.0;
 namespace CHAD936XFIRQuantiser {
 
 CHAD936XQuantisedFIR Quantise(const float* taps, int numTaps, CHAD936XDirection direction,
-                              int firFactor) {
+                              int firFactor, double trim) {
     const bool transmit = direction == CHAD936XDirection::Transmit;
     const std::span<const int> gains =
         transmit ? std::span<const int>(kTxGains) : std::span<const int>(kRxGains);
@@ -36,6 +36,7 @@ CHAD936XQuantisedFIR Quantise(const float* taps, int numTaps, CHAD936XDirection 
         if (std::nearbyint(largest * scale) <= kLargestTap) break;
     }
     if (std::nearbyint(largest * scale) > kLargestTap) scale = kLargestTap / largest;
+    scale *= trim;
     result.taps.resize(numTaps);
     for (int n = 0; n < numTaps; ++n)
         result.taps[n] = static_cast<std::int16_t>(std::nearbyint(double(taps[n]) * scale));

@@ -19,7 +19,9 @@ namespace CHAD936XFIRQuantiser {
 // exact factors of 2), and an interpolating FIR needs its ratio as gain. The gain is the one
 // that leaves the taps largest while the largest still fits 16 bits, for the least rounding
 // error; when none fits at the wanted gain, the taps are scaled down until the largest fits.
+// trim (about 1, at most 1) scales the taps before rounding: rounding a slightly smaller set
+// leaves other errors, and the best of a few is kept by the compensated design.
 CHAD936XQuantisedFIR Quantise(const float* taps, int numTaps, CHAD936XDirection direction,
-                              int firFactor);
+                              int firFactor, double trim = 1.0);
 
 } // namespace CHAD936XFIRQuantiser

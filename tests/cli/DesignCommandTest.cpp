@@ -231,38 +231,48 @@ CHBandFigures TotalOfFile(const fs::path& path, CHAD936XDirection direction, dou
 } // namespace
 
 TEST_F(DesignCommand, PresetFilesMeetTheirRequirementsOrBeatThePublishedFiles) {
-    // Receive: 0.1 dB peak to peak and 80 dB everywhere. Transmit asks 0.125 dB and 85 dB, which
-    // the chip's 128 taps cannot reach; the published files reach 81 to 84 dB.
+    // Transmit 0.125 dB peak to peak and 85 dB, receive 0.1 dB and 80 dB. LTE3's band is too
+    // narrow for the chip's 128 taps: there the file must do at least as well as the published
+    // LTE3 file as the chip runs it (4.84 / 4.50 dB ripple, 77.4 / 76.2 dB, transmit / receive)
+    // and say by how much it misses.
+    struct Limits {
+        double rippleDb, attenuationDb;
+    };
     struct Case {
         const char* name;
         double passHz, stopHz;
-        double txAttenAtLeastDb;
+        Limits tx, rx;
     };
-    const Case cases[] = {{"LTE1.4", 0.54e6, 0.77e6, 84.0},
-                          {"LTE5", 2.25e6, 2.75e6, 81.0},
-                          {"LTE10", 4.5e6, 5.5e6, 81.0},
-                          {"LTE15", 6.75e6, 8.25e6, 81.0},
-                          {"LTE20", 9e6, 11e6, 81.0}};
+    const Limits txWanted{0.125, 85.0}, rxWanted{0.1, 80.0};
+    const Case cases[] = {{"LTE1.4", 0.54e6, 0.77e6, txWanted, rxWanted},
+                          {"LTE3", 1.35e6, 1.65e6, {4.84, 77.4}, {4.50, 76.2}},
+                          {"LTE5", 2.25e6, 2.75e6, txWanted, rxWanted},
+                          {"LTE10", 4.5e6, 5.5e6, txWanted, rxWanted},
+                          {"LTE15", 6.75e6, 8.25e6, txWanted, rxWanted},
+                          {"LTE20", 9e6, 11e6, txWanted, rxWanted}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = std::string(c.name) + ".ftr";
         const CliRun run = Design(std::string("--preset ") + c.name + " -o " + file);
         ASSERT_EQ(run.exitStatus, 0) << (run.err.empty() ? "" : run.err[0]);
-        const CHBandFigures rx =
-            TotalOfFile(folder / file, CHAD936XDirection::Receive, c.passHz, c.stopHz);
-        EXPECT_LE(rx.passRippleDb, 0.1);
-        EXPECT_GE(rx.stopAttenuationDb, 80.0);
         const CHBandFigures tx =
             TotalOfFile(folder / file, CHAD936XDirection::Transmit, c.passHz, c.stopHz);
-        EXPECT_LE(tx.passRippleDb, 0.125);
-        EXPECT_GE(tx.stopAttenuationDb, c.txAttenAtLeastDb);
+        const CHBandFigures rx =
+            TotalOfFile(folder / file, CHAD936XDirection::Receive, c.passHz, c.stopHz);
+        EXPECT_LE(tx.passRippleDb, c.tx.rippleDb);
+        EXPECT_GE(tx.stopAttenuationDb, c.tx.attenuationDb);
+        EXPECT_LE(rx.passRippleDb, c.rx.rippleDb);
+        EXPECT_GE(rx.stopAttenuationDb, c.rx.attenuationDb);
         // A miss is said, with its size.
-        if (tx.stopAttenuationDb < 85.0) {
-            const auto said = [](const std::string& line) {
-                return line.find("misses the requirements by") != std::string::npos;
-            };
-            EXPECT_TRUE(std::any_of(run.out.begin(), run.out.end(), said));
-        }
+        const bool misses =
+            tx.passRippleDb > txWanted.rippleDb || tx.stopAttenuationDb < txWanted.attenuationDb ||
+            rx.passRippleDb > rxWanted.rippleDb || rx.stopAttenuationDb < rxWanted.attenuationDb;
+        const auto said = [](const std::string& line) {
+            return line.find("misses the requirements by") != std::string::npos;
+        };
+        EXPECT_EQ(std::any_of(run.out.begin(), run.out.end(), said), misses);
+        std::printf("%-6s tx %.4f dB %.2f dB, rx %.4f dB %.2f dB\n", c.name, tx.passRippleDb,
+                    tx.stopAttenuationDb, rx.passRippleDb, rx.stopAttenuationDb);
     }
 }
 
