@@ -9,12 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr int kTrims = 64;
+constexpr int kTrims = 32;
 // A stop band missed by more than this (dB) with the most taps is traded for pass-band ripple;
 // closer misses keep the balance the requirements' weights give.
 constexpr double kFarMissDb = 6.0;
@@ -22,19 +23,21 @@ constexpr int kTradeSteps = 40;
 constexpr double kTradeFactor = 0.9;
 // What the tap polish may add to the pass-band ripple (dB) for a deeper stop band.
 constexpr double kPolishRippleDb = 1e-3;
-constexpr double kTrimStep = 0.0005;
+constexpr int kPolishPasses = 2;
+constexpr double kTrimStep = 0.001;
 
 // The design problem on the grid's pass and stop points, and what measuring a design needs.
 struct Target {
+    int passCount = 0;       // the first passCount points are the pass band's
     std::vector<int> points; // grid indices, pass band first
-    std::vector<double> freqs, desired, weights;
+    std::vector<double> freqs, desired;
+    std::vector<double> weights;     // before any relaxing of the pass band, unnormalised
     std::vector<double> cosines;     // cos(2 pi f): the amplitude's abscissae
     std::vector<double> halfCosines; // cos(pi f): the factor an even length leaves out
 };
 
 Target MakeTarget(const std::vector<double>& chain, const CHAD936XDesignGrid& grid,
-                  const CHAD936XCompensationRequirements& req, double stopFactor,
-                  double passScale) {
+                  const CHAD936XCompensationRequirements& req, double stopFactor) {
     Target t;
     const double deltaPass = std::pow(10.0, req.ripplePeakToPeakDb / 40.0) - 1.0;
     const double stopLevel = std::pow(10.0, req.attenuationDb / 20.0);
@@ -45,12 +48,10 @@ Target MakeTarget(const std::vector<double>& chain, const CHAD936XDesignGrid& gr
         t.weights.push_back(weight);
     };
     for (int k = 0; k <= grid.lastPass; ++k)
-        add(k, 1.0 / chain[k], passScale * chain[k] / deltaPass);
+        add(k, 1.0 / chain[k], chain[k] / deltaPass);
+    t.passCount = grid.lastPass + 1;
     for (int k = grid.firstStop; k <= CHAD936XDesignGrid::kHalf; ++k)
         add(k, 0.0, std::max(chain[k] * stopLevel, 1.0) * stopFactor);
-    const double largest = *std::max_element(t.weights.begin(), t.weights.end());
-    for (double& w : t.weights)
-        w /= largest;
     for (const double f : t.freqs) {
         t.cosines.push_back(std::cos(2.0 * kPi * f));
         t.halfCosines.push_back(std::cos(kPi * f));
@@ -58,26 +59,49 @@ Target MakeTarget(const std::vector<double>& chain, const CHAD936XDesignGrid& gr
     return t;
 }
 
+// The exchange's weights: the pass band's scaled by passScale, all divided by their maximum.
+std::vector<double> Weights(const Target& t, double passScale) {
+    std::vector<double> weights = t.weights;
+    for (int i = 0; i < t.passCount; ++i)
+        weights[i] *= passScale;
+    const double largest = *std::max_element(weights.begin(), weights.end());
+    for (double& w : weights)
+        w /= largest;
+    return weights;
+}
+
 bool AllFinite(const std::vector<float>& taps) {
     return std::all_of(taps.begin(), taps.end(), [](float v) { return std::isfinite(v); });
 }
 
-// The total's figures for quantised taps: their response, normalised to 0 Hz as the chain model
-// normalises every stage, times the chain without the FIR.
+double Decibels(double magnitude) {
+    return 20.0 * std::log10(magnitude);
+}
+
+// The total's figures for quantised taps, as MeasureBands takes them from the grid: their
+// response, normalised to 0 Hz as the chain model normalises every stage, times the chain
+// without the FIR.
 CHBandFigures QuickFigures(const CHAD936XQuantisedFIR& fir, const Target& t,
-                           const std::vector<double>& chain, const CHAD936XDesignGrid& grid) {
+                           const std::vector<double>& chain) {
     const int n = static_cast<int>(fir.taps.size());
     const std::vector<float> taps(fir.taps.begin(), fir.taps.end());
     const int count = static_cast<int>(t.points.size());
     std::vector<double> amplitude(count);
     CHEquirippleCheck::Amplitude(taps.data(), n, t.cosines.data(), count, amplitude.data());
-    std::vector<double> total(CHAD936XDesignGrid::kHalf + 1, 0.0);
     const double atZero = std::fabs(amplitude[0]);
+    double passMin = std::numeric_limits<double>::infinity(), passMax = 0.0, stopMax = 0.0;
     for (int i = 0; i < count; ++i) {
         const double a = n % 2 == 0 ? amplitude[i] * t.halfCosines[i] : amplitude[i];
-        total[t.points[i]] = std::fabs(a) / atZero * chain[t.points[i]];
+        const double total = std::fabs(a) / atZero * chain[t.points[i]];
+        if (i < t.passCount) {
+            passMin = std::min(passMin, total);
+            passMax = std::max(passMax, total);
+        } else {
+            stopMax = std::max(stopMax, total);
+        }
     }
-    return CHAD936XTotalResponse::Measure(total, grid);
+    return {Decibels(passMax) - Decibels(passMin), Decibels(chain[0]) - Decibels(stopMax),
+            t.passCount, count - t.passCount};
 }
 
 void SetTaps(CHAD936XBBConfig& config, CHAD936XDirection direction,
@@ -113,6 +137,7 @@ CHAD936XCompensatedFIR::Design(const CHAD936XBBConfig& chain, CHAD936XDirection 
             grid.firClockHz / CHAD936XDesignGrid::kPoints, CHAD936XDesignGrid::kHalf + 1);
         // An interpolating FIR's stop band images sit at its ratio's times the level.
         const double stopFactor = transmit ? std::sqrt(double(StageFactor(firFactor))) : 1.0;
+        const Target target = MakeTarget(withoutFIR, grid, requirements, stopFactor);
         const auto meets = [&](const CHBandFigures& f) {
             return f.passRippleDb <= requirements.ripplePeakToPeakDb &&
                    f.stopAttenuationDb >= requirements.attenuationDb;
@@ -124,22 +149,23 @@ CHAD936XCompensatedFIR::Design(const CHAD936XBBConfig& chain, CHAD936XDirection 
             CHBandFigures figures;
         };
         const auto attempt = [&](int n, double passScale, int trims) -> std::optional<Attempt> {
-            const Target target = MakeTarget(withoutFIR, grid, requirements, stopFactor, passScale);
+            const std::vector<double> weights = Weights(target, passScale);
             const int gridSize = static_cast<int>(target.freqs.size());
             if (gridSize <= CHRemezExchange::NumFunctions(n)) return std::nullopt;
             std::vector<float> taps(n);
             const CHRemezExchange::Outcome outcome =
-                m_engine.RunOnGrid(target.freqs.data(), target.desired.data(),
-                                   target.weights.data(), gridSize, n, kMaxIterations, taps.data());
+                m_engine.RunOnGrid(target.freqs.data(), target.desired.data(), weights.data(),
+                                   gridSize, n, kMaxIterations, taps.data());
             if (!(outcome.converged && outcome.equiripple && AllFinite(taps))) return std::nullopt;
             std::optional<Attempt> kept;
             for (int j = 0; j < trims; ++j) {
                 Attempt a{CHAD936XFIRQuantiser::Quantise(taps.data(), n, direction, firFactor,
                                                          1.0 - kTrimStep * j),
                           {}};
-                a.figures = QuickFigures(a.fir, target, withoutFIR, grid);
+                a.figures = QuickFigures(a.fir, target, withoutFIR);
                 if (!kept || a.figures.stopAttenuationDb > kept->figures.stopAttenuationDb)
                     kept = std::move(a);
+                if (meets(kept->figures)) break;
             }
             return kept;
         };
@@ -160,7 +186,6 @@ CHAD936XCompensatedFIR::Design(const CHAD936XBBConfig& chain, CHAD936XDirection 
         if (!best)
             throw CHError("No sound equiripple design exists with " + std::to_string(maxTaps) +
                           " taps or fewer for these requirements.");
-        double passScale = 1.0;
         if (requirements.attenuationDb - best->figures.stopAttenuationDb > kFarMissDb) {
             // Far too few taps for the band: as engineers do, the stop band is kept and the pass
             // band pays, its weight relaxed step by step until the stop band is met.
@@ -174,29 +199,31 @@ CHAD936XCompensatedFIR::Design(const CHAD936XBBConfig& chain, CHAD936XDirection 
                 chosen = scale;
                 if (traded->figures.stopAttenuationDb >= requirements.attenuationDb) break;
             }
-            if (std::optional<Attempt> traded = attempt(n, chosen, kTrims)) {
+            if (std::optional<Attempt> traded = attempt(n, chosen, kTrims))
                 best = std::move(traded);
-                passScale = chosen;
-            }
         }
         if (!meets(best->figures)) {
-            // Still short: one pass over the symmetric tap pairs, each moved by one step where
-            // that deepens the stop band without widening the ripple.
-            const Target target = MakeTarget(withoutFIR, grid, requirements, stopFactor, passScale);
+            // Still short: passes over the symmetric tap pairs, each moved by one step
+            // where that deepens the stop band without widening the ripple, while any helps.
             const int n = static_cast<int>(best->fir.taps.size());
-            for (int i = 0; i < n / 2; ++i) {
-                for (const int delta : {1, -1}) {
-                    Attempt moved = *best;
-                    std::int16_t& left = moved.fir.taps[i];
-                    std::int16_t& right = moved.fir.taps[n - 1 - i];
-                    if (std::abs(left + delta) > 32767) continue;
-                    left = right = static_cast<std::int16_t>(left + delta);
-                    moved.figures = QuickFigures(moved.fir, target, withoutFIR, grid);
-                    if (moved.figures.stopAttenuationDb > best->figures.stopAttenuationDb &&
-                        moved.figures.passRippleDb <=
-                            best->figures.passRippleDb + kPolishRippleDb) {
-                        best = std::move(moved);
-                        break;
+            const double rippleLimitDb = best->figures.passRippleDb + kPolishRippleDb;
+            bool improved = true;
+            for (int pass = 0; pass < kPolishPasses && improved; ++pass) {
+                improved = false;
+                for (int i = 0; i < n / 2; ++i) {
+                    for (const int delta : {1, -1}) {
+                        Attempt moved = *best;
+                        std::int16_t& left = moved.fir.taps[i];
+                        std::int16_t& right = moved.fir.taps[n - 1 - i];
+                        if (std::abs(left + delta) > 32767) continue;
+                        left = right = static_cast<std::int16_t>(left + delta);
+                        moved.figures = QuickFigures(moved.fir, target, withoutFIR);
+                        if (moved.figures.stopAttenuationDb > best->figures.stopAttenuationDb &&
+                            moved.figures.passRippleDb <= rippleLimitDb) {
+                            best = std::move(moved);
+                            improved = true;
+                            break;
+                        }
                     }
                 }
             }
