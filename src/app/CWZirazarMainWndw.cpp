@@ -121,8 +121,8 @@ void CWZirazarMainWndw::CreateMenu(CWUserPrompts& prompts) {
     AddCommand(
         processing, "AD936x Analysis...", CmdAnalysis,
         showTool(new CWZirazarAD936XAnalysisDlg(this, &m_workers.Thread(WorkerSession), prompts)));
-    AddCommand(processing, "AD936x Design...", CmdDesign,
-               showTool(new CWZirazarAD936XDesignSheet(this, targets, prompts)));
+    m_designSheet = new CWZirazarAD936XDesignSheet(this, targets, prompts);
+    AddCommand(processing, "AD936x Design...", CmdDesign, showTool(m_designSheet));
     processing->addSeparator();
     AddCommand(processing, "Lowpass FIR Design...", CmdLowpassFIR,
                showTool(new CWZirazarFIRDlg(this, targets.fir, prompts)));
@@ -382,6 +382,7 @@ void CWZirazarMainWndw::OnMsgBeginSaveSettings() {
     Run("CWZirazarMainWndw::OnMsgBeginSaveSettings", [&] {
         CHAppSettings& settings = CWAppSettings::GetAppSettings();
         settings.SetValue("MainWindow:Rect", ToRect(frameGeometry()));
+        m_designSheet->SaveSettings(settings);
         m_workers.Thread(WorkerSession).GetQueue().PutMessage(MsgSaveSettings, &settings);
     });
 }
@@ -403,6 +404,7 @@ void CWZirazarMainWndw::OnMsgBeginRecallSettings() {
             resize(std::max(1, outer.width() - (frame.width() - width())),
                    std::max(1, outer.height() - (frame.height() - height())));
         }
+        m_designSheet->RecallSettings(settings);
         m_workers.Thread(WorkerSession).GetQueue().PutMessage(MsgRecallSettings, &settings);
     });
 }

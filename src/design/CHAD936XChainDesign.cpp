@@ -217,6 +217,7 @@ CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, const CHAD936XSt
                                                  const std::optional<CHAD936XAnalogSide>& analog,
                                                  bool compensate) {
     m_passbandEdgeHz = requirements.passFreqHz;
+    m_total.reset();
     // A bypassed FIR and one at ratio 1 are both designed at the baseband rate.
     const double sampleRateHz = StageFactor(factors.fir) * rateHz;
     CHFIRRequirements::CheckLowpass(requirements.passFreqHz, requirements.passRippleDb,
@@ -259,6 +260,7 @@ CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, const CHAD936XSt
                 config, m_direction,
                 CHAD936XDesignGrid::Make(sampleRateHz, requirements.passFreqHz,
                                          requirements.stopFreqHz));
+            m_total = result.total;
         }
     }
     return result;
@@ -291,6 +293,7 @@ void CHAD936XChainDesign::DesignCompensated(double rateHz, const CHAD936XStageFa
     result.designedNumTaps = n;
     result.gainDb = m_firGainDb;
     result.total = designed.total;
+    m_total = result.total;
     result.missNote = CHAD936XCompensatedFIR::MissNote(designed, n);
 
     // The FIR's own response, relative to its gain at 0 Hz.

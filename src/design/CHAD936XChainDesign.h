@@ -180,6 +180,9 @@ public:
     const std::vector<std::int16_t>& GetFIRTaps() const { return m_firTaps; }
     // The response of those taps; null before the first design.
     const CHCArrayFD* GetFIRResponse() const;
+    // The total's figures of the last Create FIR (CHAD936XFIRResult::total); zero padding
+    // leaves them as they are.
+    const std::optional<CHBandFigures>& GetTotalFigures() const { return m_total; }
     // Passband edge (Hz) of the last Create FIR; 0 before the first.
     double GetPassbandEdge() const { return m_passbandEdgeHz; }
 
@@ -205,5 +208,6 @@ private:
     CHCArrayFD m_compensatedResponse;
     CHCZT m_czt;
     double m_passbandEdgeHz = 0.0;
+    std::optional<CHBandFigures> m_total;
     CHAD936XDigitalSummary m_digitalSummary;
 };

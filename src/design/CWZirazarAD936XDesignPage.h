@@ -52,6 +52,7 @@ public:
                               CWUserPrompts& prompts);
 
     const CHAD936XChainDesign& GetDesign() const { return m_design; }
+    CHAD936XChainDesign& GetDesign() { return m_design; }
     // Color number (0 black, 3 red) of the converter-rate text.
     int GetConverterColor() const { return m_converterColor; }
 

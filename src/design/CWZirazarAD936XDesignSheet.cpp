@@ -4,8 +4,10 @@
 #include "design/CWZirazarAD936XDesignPage.h"
 #include "design/CWZirazarAD936XSavePage.h"
 
+#include "core/CHAppSettings.h"
 #include "design/CHAD936XPresets.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QTabWidget>
@@ -39,4 +41,25 @@ void CWZirazarAD936XDesignSheet::closeEvent(QCloseEvent* event) {
     event->ignore();
     hide();
     if (QWidget* owner = parentWidget()) owner->activateWindow();
+}
+
+namespace {
+
+constexpr const char* kCompensateTransmit = "Design:Compensate transmit";
+constexpr const char* kCompensateReceive = "Design:Compensate receive";
+
+} // namespace
+
+void CWZirazarAD936XDesignSheet::SaveSettings(CHAppSettings& settings) const {
+    settings.SetValue(kCompensateTransmit, m_transmitter->CompensateBox().isChecked());
+    settings.SetValue(kCompensateReceive, m_receiver->CompensateBox().isChecked());
+}
+
+void CWZirazarAD936XDesignSheet::RecallSettings(CHAppSettings& settings) {
+    for (const auto& [key, page] :
+         {std::pair<const char*, CWZirazarAD936XDesignPage*>{kCompensateTransmit, m_transmitter},
+          {kCompensateReceive, m_receiver}}) {
+        bool checked = false;
+        if (settings.GetValue(key, checked)) page->CompensateBox().setChecked(checked);
+    }
 }
