@@ -48,7 +48,7 @@ int RunStdFirCommand(const std::vector<std::string>& arguments) {
     // Every value is checked before anything is printed or written.
     CHFIR fir;
     args.Checked({"--rate", "--symbol-rate", "--rolloff", "--taps"}, [&] {
-        CHFIRRequirements::CheckStandard(rateHz, symbolRateHz, rollOff);
+        CHFIRRequirements::CheckStandard(rateHz, symbolRateHz, rollOff, type == "rrc");
         CHFIRRequirements::CheckNumTaps(numTaps, CHFIRRequirements::kMaxStandaloneTaps);
         if (type == "rc")
             fir.MakeRaisedCosineTaps(rateHz, symbolRateHz, rollOff, numTaps);
@@ -56,6 +56,8 @@ int RunStdFirCommand(const std::vector<std::string>& arguments) {
             fir.MakeRootRaisedCosineTaps(rateHz, symbolRateHz, rollOff, numTaps);
         fir.NormalizeTaps();
     });
+    const std::string note = CHFIRRequirements::RollOffNote(rollOff, type == "rrc");
+    if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
     CHStdFIRResponse response;
     if (fir.GetTaps())
         args.Checked({"--rate"}, [&] { response.Compute(&fir, 0.0, rateHz * 0.5, rateHz); });

@@ -60,16 +60,19 @@ std::optional<double> ParseEngineering(std::string_view text) {
     if (text.empty()) return std::nullopt;
     const int suffixExponent = SuffixExponent(text.back());
     if (suffixExponent != 0) text.remove_suffix(1);
+    return ParseScaled(text, suffixExponent);
+}
+
+std::optional<double> ParseScaled(std::string_view text, int decimalExponent) {
     if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-    // Mantissa and exponent apart, so that the suffix moves the exponent of the decimal text
+    // Mantissa and exponent apart, so that the scale moves the exponent of the decimal text
     // rather than multiplying a rounded value.
     const std::size_t mark = text.find_first_of("eE");
     const std::string_view mantissa = text.substr(0, mark);
-    long exponent = suffixExponent;
+    long exponent = decimalExponent;
     if (mark != std::string_view::npos) {
         const auto written = WholeNumber<long>(text.substr(mark + 1));
-        if (!written) return std::nullopt;
-        exponent += *written;
+        if (!written || __builtin_add_overflow(exponent, *written, &exponent)) return std::nullopt;
     }
     // Only digits and one point: from_chars would also take "inf", "nan" and hexadecimal.
     if (mantissa.empty() || mantissa.find_first_not_of("-0123456789.") != std::string_view::npos ||
@@ -82,6 +85,10 @@ std::optional<double> ParseEngineering(std::string_view text) {
         !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+bool HasSuffix(std::string_view text) {
+    return !text.empty() && SuffixExponent(text.back()) != 0;
 }
 
 std::optional<int> ParseInteger(std::string_view text) {

@@ -20,6 +20,14 @@ std::string ScientificUpper(double value, int decimals);
 // overflows or underflows (1e400, 1e300G, 1e-400), NaN and infinity.
 std::optional<double> ParseEngineering(std::string_view text);
 
+// A decimal number without a suffix ("8.2", "8200", "-74", "1e3"; a leading '+' allowed) times
+// 10^decimalExponent, rounded once: "8.2" at 6 and "8200" at 3 give the same double as "8200000".
+// None as for ParseEngineering, and for a k, M or G suffix.
+std::optional<double> ParseScaled(std::string_view text, int decimalExponent);
+
+// Whether text ends with one of ParseEngineering's suffixes k, M and G.
+bool HasSuffix(std::string_view text);
+
 // A whole decimal number within int, with an optional sign; none for anything else.
 std::optional<int> ParseInteger(std::string_view text);
 

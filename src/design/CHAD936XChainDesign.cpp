@@ -216,8 +216,6 @@ CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, const CHAD936XSt
                                                  const CHAD936XFIRRequirements& requirements,
                                                  const std::optional<CHAD936XAnalogSide>& analog,
                                                  bool compensate) {
-    m_passbandEdgeHz = requirements.passFreqHz;
-    m_total.reset();
     // A bypassed FIR and one at ratio 1 are both designed at the baseband rate.
     const double sampleRateHz = StageFactor(factors.fir) * rateHz;
     CHFIRRequirements::CheckLowpass(requirements.passFreqHz, requirements.passRippleDb,
@@ -235,9 +233,11 @@ CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, const CHAD936XSt
     m_designer.SetBands(requirements.passFreqHz, requirements.passRippleDb, requirements.stopFreqHz,
                         requirements.stopAttenDb, sampleRateHz);
     m_designer.SetNumCoeffs(requirements.numCoeffs);
+    m_designer.Compute();
+    m_passbandEdgeHz = requirements.passFreqHz;
     m_firTaps.clear();
     m_compensated = false;
-    m_designer.Compute();
+    m_total.reset();
 
     result.converged = m_designer.GetConverged();
     result.iterations = m_designer.GetNumIterations();
@@ -279,10 +279,11 @@ void CHAD936XChainDesign::DesignCompensated(double rateHz, const CHAD936XStageFa
     const CHAD936XCompensationRequirements wanted{requirements.passFreqHz, requirements.stopFreqHz,
                                                   2.0 * std::fabs(requirements.passRippleDb),
                                                   std::fabs(requirements.stopAttenDb)};
-    m_firTaps.clear();
-    m_compensated = true;
+    // A design that fails keeps the last one.
     const CHAD936XCompensatedResult designed =
         m_compensator.Design(chain, m_direction, wanted, maxTaps);
+    m_passbandEdgeHz = requirements.passFreqHz;
+    m_compensated = true;
     m_firTaps = designed.fir.taps;
     m_firGainDb = designed.fir.gainDb;
 

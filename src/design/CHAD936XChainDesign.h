@@ -9,6 +9,7 @@
 #include "models/ad936x/CHAD936XBBConfigResponse.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -106,12 +107,19 @@ class CHAD936XChainDesign {
 public:
     // The most taps the chip's FIR holds.
     static constexpr int kMaxFIRTaps = 128;
+    // The largest rate a configuration's 32-bit rate fields hold (Hz).
+    static constexpr double kMaxRateHz = 4294967295.0;
+    // The largest cutoff whose bandwidth field fits 32 bits (Hz; the field holds the RF
+    // bandwidth, twice the cutoff).
+    static constexpr double kMaxCutoffHz = 2147483647.0;
 
     explicit CHAD936XChainDesign(CHAD936XDirection direction);
     CHAD936XChainDesign(const CHAD936XChainDesign&) = delete;
     CHAD936XChainDesign& operator=(const CHAD936XChainDesign&) = delete;
 
     CHAD936XDirection GetDirection() const { return m_direction; }
+    // Lets another thread stop CreateFIR (CHLowPassFIRDesignBase::SetCancelFlag).
+    void SetCancelFlag(const std::atomic<bool>* cancel) { m_designer.SetCancelFlag(cancel); }
 
     // (2) The stage factors giving the highest converter rate that stays within the upper limit
     // (320 MHz DAC, 640 MHz ADC) for baseband rate rateHz. Throws "Unable to suggest a digital
@@ -141,7 +149,8 @@ public:
     // (7) Designs the FIR at factors.fir (0, 1, 2 or 4) times rateHz. Requirements are checked
     // first (CHFIRRequirements, at most kMaxFIRTaps taps). A plain design is the lowpass of the
     // requirements with their number of taps: not converging is reported in the result, not
-    // thrown; where no sound design exists the designer throws and holds no taps. With analog
+    // thrown; where no sound design exists the designer throws and keeps the last design, and so
+    // does GetPassbandEdge(); a compensated design that fails does the same. With analog
     // (the rest of the chain) the total is measured too, and with compensate the FIR is designed
     // for a flat total instead (CHAD936XCompensatedFIR: ripple doubled to peak to peak, the tap
     // count chosen up to the chip's maximum); compensate needs analog. The FIR's own 16-bit

@@ -3,6 +3,8 @@
 #include "core/CHNumberText.h"
 #include "plot/CHUnitCodes.h"
 
+#include <cmath>
+
 CHAD936XFieldText CHAD936XFieldText::InUnit(double valueHz, int decimals, int unitCode) {
     const double multiplier = CHUnitCodes::GetUnitMultiplier(unitCode);
     CHAD936XFieldText field;
@@ -11,8 +13,15 @@ CHAD936XFieldText CHAD936XFieldText::InUnit(double valueHz, int decimals, int un
     const CHUnitCodes::Unit* unit = CHUnitCodes::FindByCode(unitCode);
     field.text = unit ? field.number + " " + unit->text : field.number;
     // The text was just made from a finite number, so it parses.
-    field.readBackHz = CHNumberText::ParseEngineering(field.number).value_or(0.0) * multiplier;
+    field.readBackHz = ReadInUnit(field.number, unitCode).value_or(0.0);
     return field;
+}
+
+std::optional<double> CHAD936XFieldText::ReadInUnit(std::string_view number, int unitCode) {
+    // The multipliers are powers of ten.
+    const int exponent =
+        static_cast<int>(std::lround(std::log10(CHUnitCodes::GetUnitMultiplier(unitCode))));
+    return CHNumberText::ParseScaled(number, exponent);
 }
 
 CHAD936XFieldText CHAD936XFieldText::InSuitableUnit(double valueHz, int decimals, int unitCode) {

@@ -20,14 +20,20 @@ public:
 
     // (1) CHAD936XDesignCheck::Verify; when compatible the page configuration becomes the
     // combination (PLL rate and receive group from rx, transmit group from tx). A failed
-    // verification keeps the previous configuration.
+    // verification (also one that throws) keeps the previous configuration for Display, but
+    // nothing can be saved until a later verification succeeds.
     CHAD936XVerification Verify(const CHAD936XBBConfig* tx, const CHAD936XBBConfig* rx);
 
     // (2) Computes the merged responses on the chosen grid; the PassBand grid runs up to the
     // larger of the two pages' passband edges (Hz, 0 for a page without a FIR design).
     void Display(CHAD936XResponseRange range, double txPassbandEdgeHz, double rxPassbandEdgeHz);
 
-    // (3) Writes the page configuration, verified or not, as a .ftr file (UTF-8 path).
+    // Throws, saying why nothing would be saved, unless the last verification succeeded and tx
+    // and rx are still the configurations it verified (no page was displayed anew since).
+    void CheckSavable(const CHAD936XBBConfig& tx, const CHAD936XBBConfig& rx) const;
+
+    // (3) Writes the verified configuration as a .ftr file (UTF-8 path); throws as CheckSavable
+    // when the last verification did not succeed.
     void SaveToFile(const std::string& path) const;
 
     // A .ftr file holds one tap count for both directions, and compensated designs choose their
@@ -42,6 +48,12 @@ public:
     const CHAD936XBBConfigResponse& GetResponse() const { return m_response; }
 
 private:
+    enum class Verification { None, Failed, Succeeded };
+    void CheckVerified() const;
+
+    Verification m_verification = Verification::None;
+    CHAD936XBBConfig m_verifiedTx; // the pages' configurations of the last successful Verify
+    CHAD936XBBConfig m_verifiedRx;
     CHAD936XBBConfig m_config;
     CHAD936XBBConfigResponse m_response;
 };

@@ -1,5 +1,7 @@
 #include "design/CHAD936XStageSearch.h"
 
+#include "core/CHError.h"
+#include "core/CHNumberText.h"
 #include "design/CHAD936XDesignCheck.h"
 #include "design/CHAD936XDesignLimits.h"
 
@@ -7,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,22 +74,69 @@ std::vector<CHAD936XStageFactors> Candidates() {
 
 std::optional<CHAD936XStagePair> Find(const CHAD936XStageSearchInput& input) {
     const std::vector<CHAD936XStageFactors> candidates = Candidates();
-    std::vector<std::int16_t> taps;
-    for (const CHAD936XStageFactors& txFactors : candidates) {
-        if (!RatesFit(input.txRateHz, txFactors)) continue;
-        CHAD936XBBConfig tx;
-        FillDirection(tx, CHAD936XDirection::Transmit, input.txRateHz, txFactors, input.txCutoffHz,
-                      input.txNumCoeffs, taps);
-        for (const CHAD936XStageFactors& rxFactors : candidates) {
-            if (!RatesFit(input.rxRateHz, rxFactors)) continue;
-            CHAD936XBBConfig rx;
-            FillDirection(rx, CHAD936XDirection::Receive, input.rxRateHz, rxFactors,
-                          input.rxCutoffHz, input.rxNumCoeffs, taps);
-            if (CHAD936XDesignCheck::Verify(&tx, &rx).compatible)
+    for (const CHAD936XStageFactors& txFactors : candidates)
+        for (const CHAD936XStageFactors& rxFactors : candidates)
+            if (Verifies(input, {txFactors, rxFactors}))
                 return CHAD936XStagePair{txFactors, rxFactors};
-        }
-    }
     return std::nullopt;
+}
+
+bool Verifies(const CHAD936XStageSearchInput& input, const CHAD936XStagePair& pair) {
+    if (!RatesFit(input.txRateHz, pair.transmit) || !RatesFit(input.rxRateHz, pair.receive))
+        return false;
+    std::vector<std::int16_t> taps;
+    CHAD936XBBConfig tx;
+    FillDirection(tx, CHAD936XDirection::Transmit, input.txRateHz, pair.transmit, input.txCutoffHz,
+                  input.txNumCoeffs, taps);
+    CHAD936XBBConfig rx;
+    FillDirection(rx, CHAD936XDirection::Receive, input.rxRateHz, pair.receive, input.rxCutoffHz,
+                  input.rxNumCoeffs, taps);
+    return CHAD936XDesignCheck::Verify(&tx, &rx).compatible;
+}
+
+CHAD936XDigitalSuggestion SuggestDigital(CHAD936XDirection direction, double rateHz,
+                                         const std::optional<CHAD936XOtherPage>& other) {
+    const bool transmit = direction == CHAD936XDirection::Transmit;
+    const CHAD936XStageFactors plain = CHAD936XChainDesign::SuggestDigital(direction, rateHz);
+    // The pair of this page's choice mine and the other page's choice theirs.
+    const auto pair = [&](const CHAD936XStageFactors& mine, const CHAD936XStageFactors& theirs) {
+        return transmit ? CHAD936XStagePair{mine, theirs} : CHAD936XStagePair{theirs, mine};
+    };
+    const auto mineOf = [&](const CHAD936XStagePair& p) {
+        return transmit ? p.transmit : p.receive;
+    };
+    const auto theirsOf = [&](const CHAD936XStagePair& p) {
+        return transmit ? p.receive : p.transmit;
+    };
+    const auto input = [&](double otherRateHz) {
+        CHAD936XStageSearchInput in;
+        in.txRateHz = transmit ? rateHz : otherRateHz;
+        in.rxRateHz = transmit ? otherRateHz : rateHz;
+        return in;
+    };
+
+    if (other) {
+        const CHAD936XStageSearchInput withOther = input(other->rateHz);
+        if (Verifies(withOther, pair(plain, other->factors))) return {plain, std::nullopt};
+        for (const CHAD936XStageFactors& mine : Candidates())
+            if (Verifies(withOther, pair(mine, other->factors))) return {mine, std::nullopt};
+        if (const std::optional<CHAD936XStagePair> found = Find(withOther))
+            return {mineOf(*found), theirsOf(*found)};
+    }
+    // As if the other page ran at this page's rate.
+    const CHAD936XStageSearchInput alone = input(rateHz);
+    const CHAD936XStageFactors plainOther = CHAD936XChainDesign::SuggestDigital(
+        transmit ? CHAD936XDirection::Receive : CHAD936XDirection::Transmit, rateHz);
+    if (Verifies(alone, pair(plain, plainOther))) return {plain, std::nullopt};
+    if (const std::optional<CHAD936XStagePair> found = Find(alone))
+        return {mineOf(*found), std::nullopt};
+    if (rateHz < CHAD936XLimits::kBasebandRate.low - CHAD936XLimits::kToleranceHz)
+        throw CHError("Unable to suggest a digital configuration.\nThe " +
+                      std::string(transmit ? "input" : "output") + " sample rate, " +
+                      CHNumberText::Fixed(rateHz / 1e6, 6) +
+                      " Msps, is below the chip's minimum of " +
+                      CHNumberText::Fixed(CHAD936XLimits::kBasebandRate.low / 1e6, 6) + " Msps.");
+    return {plain, std::nullopt};
 }
 
 } // namespace CHAD936XStageSearch

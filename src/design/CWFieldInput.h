@@ -17,4 +17,16 @@ double NotNegative(const QLineEdit& edit, const QString& fieldName);
 // A whole number.
 int Integer(const QLineEdit& edit, const QString& fieldName);
 
+// The number of a field whose unit a units button beside it gives (unitCode), in base units
+// and converted exactly (CHAD936XFieldText::ReadInUnit). A k, M or G suffix is refused with a
+// message that the unit is chosen with the button: "15.36M" in an Msps field would mean 15.36
+// million Msps.
+double PositiveInUnit(const QLineEdit& edit, const QString& fieldName, int unitCode);
+double NotNegativeInUnit(const QLineEdit& edit, const QString& fieldName, int unitCode);
+// As PositiveInUnit, and at most maxBase (base units): a larger value is refused naming the
+// field, the value as read with its unit, what holds it (limitName, "the configuration's rate
+// fields") and the limit in the field's unit.
+double PositiveInUnitAtMost(const QLineEdit& edit, const QString& fieldName, int unitCode,
+                            double maxBase, const QString& limitName);
+
 } // namespace CWFieldInput

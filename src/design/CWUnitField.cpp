@@ -1,6 +1,7 @@
 #include "design/CWUnitField.h"
 
 #include "design/CHAD936XFieldText.h"
+#include "design/CWFieldInput.h"
 #include "plot/CWUnitsButton.h"
 
 #include <QGridLayout>
@@ -33,8 +34,17 @@ void CWUnitField::SetUnitCode(int unitCode) {
     m_unit->SetUnitCode(unitCode);
 }
 
-double CWUnitField::GetMultiplier() const {
-    return m_unit->GetUnitMultiplier();
+double CWUnitField::ReadPositive() const {
+    return CWFieldInput::PositiveInUnit(*m_edit, m_label->text(), GetUnitCode());
+}
+
+double CWUnitField::ReadNotNegative() const {
+    return CWFieldInput::NotNegativeInUnit(*m_edit, m_label->text(), GetUnitCode());
+}
+
+double CWUnitField::ReadPositiveAtMost(double maxBase, const QString& limitName) const {
+    return CWFieldInput::PositiveInUnitAtMost(*m_edit, m_label->text(), GetUnitCode(), maxBase,
+                                              limitName);
 }
 
 double CWUnitField::ShowInSuitableUnit(double valueHz, int decimals) {

@@ -9,7 +9,7 @@ class QLineEdit;
 class QWidget;
 
 // An edit for a value with a unit (a rate or a frequency) and the unit-picking button beside it:
-// the value in base units is the edit's number times the button's multiplier.
+// the value in base units is the edit's number in the button's unit, converted exactly.
 class CWUnitField {
 public:
     // editId and unitId name the edit and the button (their object names).
@@ -22,7 +22,11 @@ public:
 
     int GetUnitCode() const;
     void SetUnitCode(int unitCode);
-    double GetMultiplier() const;
+    // The edit's number in base units, the field named by its label (CWFieldInput's
+    // PositiveInUnit, NotNegativeInUnit and PositiveInUnitAtMost).
+    double ReadPositive() const;
+    double ReadNotNegative() const;
+    double ReadPositiveAtMost(double maxBase, const QString& limitName) const;
     // Shows valueHz with decimals in the unit of this field's family that suits it; returns
     // the value the field reads back.
     double ShowInSuitableUnit(double valueHz, int decimals);

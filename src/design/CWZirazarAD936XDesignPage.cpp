@@ -1,11 +1,14 @@
 #include "design/CWZirazarAD936XDesignPage.h"
 
 #include "app/CWUserPrompts.h"
+#include "core/CHError.h"
 #include "core/CHNumberText.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
 #include "design/CHAD936XFieldText.h"
 #include "design/CHAD936XPresets.h"
+#include "design/CHAD936XStageSearch.h"
+#include "design/CWBusyWork.h"
 #include "design/CWFieldInput.h"
 #include "plot/CWZirazarPlotWndw.h"
 
@@ -18,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -35,6 +40,7 @@ CWZirazarAD936XDesignPage::CWZirazarAD936XDesignPage(const CWDesignPageKind& kin
                                                      const CWResponseTargets& targets,
                                                      CWUserPrompts& prompts)
     : m_kind(kind), m_targets(targets), m_prompts(prompts), m_design(kind.direction) {
+    m_design.SetCancelFlag(&m_cancelDesign);
     const CWDesignPageKind::Ids& id = kind.ids;
     const QString verb = kind.verb;
     setWindowTitle(kind.caption);
@@ -217,7 +223,8 @@ void CWZirazarAD936XDesignPage::Guarded(const char* handler, const std::function
 }
 
 double CWZirazarAD936XDesignPage::Rate() const {
-    return CWFieldInput::Positive(*m_rate->Edit(), m_kind.rateLabel) * m_rate->GetMultiplier();
+    return m_rate->ReadPositiveAtMost(CHAD936XChainDesign::kMaxRateHz,
+                                      "the configuration's rate fields");
 }
 
 CHAD936XStageFactors CWZirazarAD936XDesignPage::Factors() const {
@@ -225,12 +232,29 @@ CHAD936XStageFactors CWZirazarAD936XDesignPage::Factors() const {
                                                    m_hb2->currentIndex(), m_hb3->currentIndex());
 }
 
-double CWZirazarAD936XDesignPage::ConverterRate() const {
-    return CWFieldInput::Positive(*m_converter, m_kind.converterLabel) * 1e6;
+void CWZirazarAD936XDesignPage::SelectFactors(const CHAD936XStageFactors& factors) {
+    const auto positions = factors.ListPositions();
+    m_fir->setCurrentIndex(positions[0]);
+    m_hb1->setCurrentIndex(positions[1]);
+    m_hb2->setCurrentIndex(positions[2]);
+    m_hb3->setCurrentIndex(positions[3]);
+}
+
+void CWZirazarAD936XDesignPage::RequireDisplayDigital(const char* step) const {
+    if (m_converter->text().trimmed().isEmpty())
+        throw CHError(QString("Press (3) Display Digital first: %1 uses the \"%2\" it shows.")
+                          .arg(step, m_kind.converterLabel)
+                          .toStdString());
+}
+
+double CWZirazarAD936XDesignPage::ConverterRate(const char* step) const {
+    RequireDisplayDigital(step);
+    return CWFieldInput::PositiveInUnit(*m_converter, m_kind.converterLabel, Field::kMsps);
 }
 
 double CWZirazarAD936XDesignPage::Cutoff() const {
-    return CWFieldInput::Positive(*m_cutoff->Edit(), "Lowpass cutoff") * m_cutoff->GetMultiplier();
+    return m_cutoff->ReadPositiveAtMost(CHAD936XChainDesign::kMaxCutoffHz,
+                                        "the configuration's bandwidth fields (twice the cutoff)");
 }
 
 std::optional<CHAD936XAnalogSide> CWZirazarAD936XDesignPage::AnalogSide(bool required) const {
@@ -254,12 +278,31 @@ void CWZirazarAD936XDesignPage::Send(CWUIThread* window, const char* notation,
 
 void CWZirazarAD936XDesignPage::OnSuggestDigitalButton() {
     Guarded("OnSuggestDigitalButton", [&] {
-        const auto positions =
-            CHAD936XChainDesign::SuggestDigital(m_kind.direction, Rate()).ListPositions();
-        m_fir->setCurrentIndex(positions[0]);
-        m_hb1->setCurrentIndex(positions[1]);
-        m_hb2->setCurrentIndex(positions[2]);
-        m_hb3->setCurrentIndex(positions[3]);
+        const double rate = Rate();
+        // The other page counts with its rate as typed; one that holds no rate is left out.
+        std::optional<CHAD936XOtherPage> other;
+        if (m_other) {
+            try {
+                other = CHAD936XOtherPage{m_other->Rate(), m_other->Factors()};
+            } catch (const CHError&) {
+            }
+        }
+        const CHAD936XDigitalSuggestion suggestion =
+            CHAD936XStageSearch::SuggestDigital(m_kind.direction, rate, other);
+        SelectFactors(suggestion.factors);
+        if (!suggestion.other || !m_other) return;
+        m_other->SelectFactors(*suggestion.other);
+        const bool otherIsReceiver = m_kind.direction == CHAD936XDirection::Transmit;
+        const QString page = otherIsReceiver ? "receiver" : "transmitter";
+        m_prompts.ShowMessage(
+            this,
+            QString("Suggest Digital also changed the %1 page's stages so that the two designs "
+                    "verify: FIR %2, HB1 %3, HB2 %4, %5 %6.\nPress (3) Display Digital and the "
+                    "steps after it on the %1 page again.")
+                .arg(page, m_other->m_fir->currentText(), m_other->m_hb1->currentText(),
+                     m_other->m_hb2->currentText(), m_other->m_kind.hb3Label,
+                     m_other->m_hb3->currentText()),
+            "Information", CWUserPrompts::Icon::Information);
     });
 }
 
@@ -272,10 +315,12 @@ void CWZirazarAD936XDesignPage::ShowDigitalSummary(const CHAD936XDigitalSummary&
     m_converter->setText(
         Text(Field::InUnit(summary.converterRateHz, Field::kRateDecimals, Field::kMsps).number));
     m_maxTaps->setText(QString::number(summary.maxFIRTaps));
-    // Without a fitting multiplier the field keeps its previous text.
-    if (summary.bbPLLRateHz)
-        m_pll->setText(
-            Text(Field::InUnit(*summary.bbPLLRateHz, Field::kRateDecimals, Field::kMHz).number));
+    // Without a fitting multiplier the field is emptied: the rate of an earlier chain would
+    // stand beside this one and go into its Display Total.
+    m_pll->setText(
+        summary.bbPLLRateHz
+            ? Text(Field::InUnit(*summary.bbPLLRateHz, Field::kRateDecimals, Field::kMHz).number)
+            : QString());
 }
 
 void CWZirazarAD936XDesignPage::OnDisplayDigitalButton() {
@@ -295,8 +340,8 @@ void CWZirazarAD936XDesignPage::OnDisplayDigitalButton() {
 
 void CWZirazarAD936XDesignPage::OnSuggestAnalogButton() {
     Guarded("OnSuggestAnalogButton", [&] {
-        const double cutoff =
-            CHAD936XChainDesign::SuggestAnalog(m_kind.direction, Rate(), ConverterRate());
+        const double cutoff = CHAD936XChainDesign::SuggestAnalog(
+            m_kind.direction, Rate(), ConverterRate("(4) Suggest Analog"));
         m_cutoff->ShowInSuitableUnit(cutoff, Field::kRateDecimals);
     });
 }
@@ -304,7 +349,7 @@ void CWZirazarAD936XDesignPage::OnSuggestAnalogButton() {
 void CWZirazarAD936XDesignPage::OnDisplayAnalogButton() {
     Guarded("OnDisplayAnalogButton", [&] {
         const double rate = Rate();
-        const double converter = ConverterRate();
+        const double converter = ConverterRate("(5) Display Analog");
         const double cutoff = Cutoff();
         Clear(m_targets.analog);
         m_design.DisplayAnalog(rate, converter, cutoff);
@@ -329,26 +374,27 @@ void CWZirazarAD936XDesignPage::OnCreateFIRButton() {
     Guarded("OnCreateFIRButton", [&] {
         const double rate = Rate();
         const CHAD936XFIRRequirements requirements{
-            CWFieldInput::Positive(*m_pass->Edit(), "Passband frequency") * m_pass->GetMultiplier(),
-            CWFieldInput::Number(*m_ripple, "Passband ripple (+/-)"),
-            CWFieldInput::Positive(*m_stop->Edit(), "Stopband frequency") * m_stop->GetMultiplier(),
-            CWFieldInput::Number(*m_atten, "Stopband attenuation"),
+            m_pass->ReadPositive(), CWFieldInput::Number(*m_ripple, "Passband ripple (+/-)"),
+            m_stop->ReadPositive(), CWFieldInput::Number(*m_atten, "Stopband attenuation"),
             CWFieldInput::Integer(*m_taps, "Number of coeffs")};
+        const CHAD936XStageFactors factors = Factors();
         const bool compensate = m_compensate->isChecked();
         const std::optional<CHAD936XAnalogSide> analog = AnalogSide(compensate);
+        // A design that fails or is cancelled keeps the last one: taps, plot and results.
+        CHAD936XFIRResult result;
+        if (!CWBusyWork::Run(this, "Designing the FIR filter...", m_cancelDesign, [&] {
+                result = m_design.CreateFIR(rate, factors, requirements, analog, compensate);
+            }))
+            return;
         Clear(m_targets.fir);
         m_totalRipple->clear();
         m_totalAtten->clear();
-        const CHAD936XFIRResult result =
-            m_design.CreateFIR(rate, Factors(), requirements, analog, compensate);
-        if (!result.converged)
-            m_prompts.ShowMessage(
-                this,
-                QString("Design failed to converge in %1 iterations.").arg(result.iterations) +
-                    (result.deliveryNote.empty()
-                         ? QString()
-                         : "\n" + QString::fromStdString(result.deliveryNote)),
-                "Design Failed", CWUserPrompts::Icon::Information);
+        // A sound design with fewer taps, padded, stands in for one that did not converge.
+        const std::string delivered =
+            result.compensated ? std::string() : m_design.GetFIRDesigner().GetDeliveryMessage();
+        if (!delivered.empty())
+            m_prompts.ShowMessage(this, QString::fromStdString(delivered), "Design Delivered",
+                                  CWUserPrompts::Icon::Information);
         if (result.compensated) m_taps->setText(QString::number(result.numTaps));
         if (result.hasResponse) {
             const CHCArrayFD* response = m_design.GetFIRResponse();
@@ -391,10 +437,10 @@ void CWZirazarAD936XDesignPage::ApplyPreset(const CHAD936XPreset& preset) {
 void CWZirazarAD936XDesignPage::OnDisplayTotalButton() {
     Guarded("OnDisplayTotalButton", [&] {
         const double rate = Rate();
-        const double pll = CWFieldInput::Positive(*m_pll, "BB PLL rate") * 1e6;
+        RequireDisplayDigital("(8) Display Total");
+        const double pll = CWFieldInput::PositiveInUnit(*m_pll, "BB PLL rate", Field::kMHz);
         const double cutoff = Cutoff();
-        const double pass =
-            CWFieldInput::Positive(*m_pass->Edit(), "Passband frequency") * m_pass->GetMultiplier();
+        const double pass = m_pass->ReadPositive();
         const auto range = static_cast<CHAD936XResponseRange>(m_range->currentIndex());
         Clear(m_targets.total);
         m_design.DisplayTotal(rate, Factors(), pll, cutoff, range, pass);

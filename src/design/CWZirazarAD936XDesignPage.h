@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,10 @@ public:
     CWZirazarAD936XDesignPage(const CWDesignPageKind& kind, const CWResponseTargets& targets,
                               CWUserPrompts& prompts);
 
+    // The page on the sheet's other side, whose stage choice Suggest Digital takes into account
+    // and may change.
+    void SetOtherPage(CWZirazarAD936XDesignPage& other) { m_other = &other; }
+
     const CHAD936XChainDesign& GetDesign() const { return m_design; }
     CHAD936XChainDesign& GetDesign() { return m_design; }
     // Color number (0 black, 3 red) of the converter-rate text.
@@ -84,7 +89,11 @@ private:
 
     double Rate() const;
     CHAD936XStageFactors Factors() const;
-    double ConverterRate() const;
+    void SelectFactors(const CHAD936XStageFactors& factors);
+    // The converter rate (Hz) that (3) Display Digital shows, for the step named step.
+    double ConverterRate(const char* step) const;
+    // Throws, asking for (3) first, while no Display Digital has filled the converter rate.
+    void RequireDisplayDigital(const char* step) const;
     double Cutoff() const;
     // The PLL rate and cutoff as Display Total reads them; required (their messages) when
     // required is set, else none when either field holds no positive number.
@@ -96,6 +105,8 @@ private:
     const CWDesignPageKind m_kind;
     CWResponseTargets m_targets;
     CWUserPrompts& m_prompts;
+    CWZirazarAD936XDesignPage* m_other = nullptr;
+    std::atomic<bool> m_cancelDesign{false}; // set to stop a FIR design running
     CHAD936XChainDesign m_design;
     int m_converterColor = 0;
 

@@ -20,6 +20,8 @@ CWZirazarAD936XDesignSheet::CWZirazarAD936XDesignSheet(QWidget* owner,
       m_transmitter(new CWZirazarAD936XXmtrPage(targets, prompts)),
       m_receiver(new CWZirazarAD936XRcvrPage(targets, prompts)),
       m_save(new CWZirazarAD936XSavePage(*m_transmitter, *m_receiver, targets, prompts)) {
+    m_transmitter->SetOtherPage(*m_receiver);
+    m_receiver->SetOtherPage(*m_transmitter);
     setWindowTitle("AD936x Design");
     setModal(false);
     for (QWidget* page : std::initializer_list<QWidget*>{m_transmitter, m_receiver, m_save})

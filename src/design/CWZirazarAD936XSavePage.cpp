@@ -134,6 +134,9 @@ void CWZirazarAD936XSavePage::OnDisplayButton() {
 
 void CWZirazarAD936XSavePage::OnSaveButton() {
     m_prompts.RunHandler(this, "CWZirazarAD936XSavePage::OnSaveButton", [&] {
+        // Why nothing would be saved is said before a file name is asked for.
+        m_design.CheckSavable(m_transmitter.GetDesign().GetConfig(),
+                              m_receiver.GetDesign().GetConfig());
         const QString path = m_prompts.AskSaveFileName(this, {"ftr files (*.ftr)"});
         if (path.isEmpty()) return;
         m_design.SaveToFile(path.toStdString());

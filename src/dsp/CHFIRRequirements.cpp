@@ -92,7 +92,8 @@ int CHFIRRequirements::LimitEstimatedNumTaps(int estimate, int maxTaps) {
     });
 }
 
-void CHFIRRequirements::CheckStandard(double sampleRateHz, double symbolRateHz, double rollOff) {
+void CHFIRRequirements::CheckStandard(double sampleRateHz, double symbolRateHz, double rollOff,
+                                      bool rootRaised) {
     CHCallGuard("CHFIRRequirements::CheckStandard", [&] {
         if (!UsableRate(sampleRateHz))
             throw CHError("Invalid sample rate: " + Text(sampleRateHz) +
@@ -101,8 +102,16 @@ void CHFIRRequirements::CheckStandard(double sampleRateHz, double symbolRateHz, 
             throw CHError("Invalid symbol rate: " + Text(symbolRateHz) +
                           " Hz. It must be positive and at most the sample rate (" +
                           Text(sampleRateHz) + " Hz).");
-        if (!(rollOff >= 0.0 && rollOff <= 1.0))
+        if (!std::isfinite(rollOff))
+            throw CHError("Invalid roll-off factor: " + Text(rollOff) + ". It must be finite.");
+        if (rootRaised && rollOff < 0.0)
             throw CHError("Invalid roll-off factor: " + Text(rollOff) +
-                          ". It must be from 0 to 1.");
+                          ". A root raised cosine needs one of 0 or more.");
     });
+}
+
+std::string CHFIRRequirements::RollOffNote(double rollOff, bool rootRaised) {
+    if (rootRaised || (rollOff >= 0.0 && rollOff <= 1.0)) return {};
+    return "Note: a raised cosine takes roll-off factors from 0 to 1; " + Text(rollOff) +
+           " is used as " + (rollOff < 0.0 ? "0." : "1.");
 }

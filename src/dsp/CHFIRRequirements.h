@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // What a user asks of a FIR design, checked before any work is done. Each check throws a
 // CHError whose message names the offending value (frequencies and rates in Hz, ripple and
 // attenuation in dB); where an established message of the designers already covers a case, that
@@ -32,6 +34,12 @@ public:
     static int LimitEstimatedNumTaps(int estimate, int maxTaps);
 
     // Standard pulse-shaping taps: rates positive and finite (their reciprocals too), the
-    // symbol rate at most the sample rate, the roll-off factor from 0 to 1.
-    static void CheckStandard(double sampleRateHz, double symbolRateHz, double rollOff);
+    // symbol rate at most the sample rate, a finite roll-off factor, and for the root raised
+    // cosine one not below 0 (a negative one divides by zero where (4 x rollOff x R x t)^2 is
+    // 1). The raised cosine limits its roll-off to 0 ... 1 itself (RollOffNote).
+    static void CheckStandard(double sampleRateHz, double symbolRateHz, double rollOff,
+                              bool rootRaised);
+    // "Note: ..." for a raised cosine roll-off outside 0 ... 1, which the generator limits;
+    // empty otherwise.
+    static std::string RollOffNote(double rollOff, bool rootRaised);
 };

@@ -63,7 +63,6 @@ void CHLowPassFIRDesignBase::StoreBands(const double* edges, const double* desir
 
 void CHLowPassFIRDesignBase::Compute() {
     CHCallGuard(Name("Compute").c_str(), [&] {
-        m_converged = false;
         if (m_bandCount <= 0) throw CHError("Invalid number of bands.");
         if (m_numCoeffs <= 0) throw CHError("Invalid filter length.");
         for (const double edge : m_edges) {
@@ -77,7 +76,7 @@ void CHLowPassFIRDesignBase::Compute() {
         if (gridSize >= 0 && gridSize <= CHRemezExchange::NumFunctions(m_numCoeffs))
             throw CHError("Too few frequency grid points for the number of coefficients.");
 
-        ReleaseTaps();
+        // Everything is designed aside: a design that fails leaves the last one as it was.
         const int n = m_numCoeffs;
         CHAlignedBuffer::Ptr<float> taps(CHArrayMath::AllocFloat(n));
         CHAlignedBuffer::Ptr<float> scratch(CHArrayMath::AllocFloat(n));
@@ -87,8 +86,6 @@ void CHLowPassFIRDesignBase::Compute() {
 
         CHRemezExchange::Outcome outcome;
         const bool sound = DesignSoundly(n, taps.get(), outcome);
-        m_iterations = outcome.iterations;
-        m_exchangeConverged = outcome.converged;
         int designed = n;
         if (!sound) {
             designed = DesignSmallerAndPad(n, taps.get());
@@ -96,6 +93,8 @@ void CHLowPassFIRDesignBase::Compute() {
                 throw CHError("No sound equiripple design exists with " + std::to_string(n) +
                               " taps or fewer for these requirements.");
         }
+        m_iterations = outcome.iterations;
+        m_exchangeConverged = outcome.converged;
         m_taps = std::move(taps);
         m_scratch = std::move(scratch);
         m_intTaps = std::move(intTaps);
@@ -108,6 +107,7 @@ void CHLowPassFIRDesignBase::Compute() {
 
 bool CHLowPassFIRDesignBase::DesignSoundly(int numTaps, float* taps,
                                            CHRemezExchange::Outcome& outcome) {
+    if (m_cancel && *m_cancel) throw CHError("Design cancelled.");
     // The exchange needs r + 1 distinct grid points to alternate on.
     const int gridSize = CHRemezExchange::GridSize(m_edges.data(), m_bandCount, numTaps);
     if (gridSize >= 0 && gridSize <= CHRemezExchange::NumFunctions(numTaps)) {
@@ -190,6 +190,12 @@ std::string CHLowPassFIRDesignBase::GetDeliveryNote() const {
            std::to_string(padding) + " zero taps on each side.";
 }
 
+std::string CHLowPassFIRDesignBase::GetDeliveryMessage() const {
+    const std::string note = GetDeliveryNote();
+    if (note.empty()) return {};
+    return "Delivered a " + std::to_string(m_designedNumTaps) + "-tap design.\n" + note;
+}
+
 void CHLowPassFIRDesignBase::NormaliseAndQuantise() {
     float* taps = m_taps.get();
     float* scratch = m_scratch.get();
@@ -203,14 +209,6 @@ void CHLowPassFIRDesignBase::NormaliseAndQuantise() {
     const float scale = largest < 0.5f ? 65535.0f : 32767.0f;
     CHArrayMath::ArrayScalarMult(taps, scale, scratch, n);
     CHArrayMath::CopyArray(scratch, m_intTaps.get(), n);
-}
-
-void CHLowPassFIRDesignBase::ReleaseTaps() {
-    m_designedNumTaps = 0;
-    m_taps.reset();
-    m_intTaps.reset();
-    m_scratch.reset();
-    m_numTaps = 0;
 }
 
 void CHLowPassFIRDesignBase::CheckResponseSettings(double startHz, double stopHz, int nFreqs,

@@ -5,6 +5,7 @@
 #include "dsp/CHCZT.h"
 #include "dsp/CHRemezExchange.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,13 +33,18 @@ public:
     void SetBands(const double* edges, const double* desired, const double* weights, int bandCount);
     // Number of taps to design (>= 1, checked by Compute).
     void SetNumCoeffs(int numCoeffs) { m_numCoeffs = numCoeffs; }
+    // A flag another thread may set to stop Compute before its next exchange: Compute then
+    // throws "Design cancelled." and keeps the last design. Null (the default) for none; not
+    // owned, and must outlive its use.
+    void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
 
     // Designs the taps. The exchange's result is delivered when it converged to taps verified
     // equiripple (CHEquirippleCheck). Otherwise GetConverged() is false and, as engineers do by
     // hand, the largest smaller design of the same parity that is sound (see
     // DesignSmallerAndPad for the bound on the search) is delivered, padded with zero taps on
     // both sides to the requested count (same linear phase, same length).
-    // Throws when not even the smallest design is sound; no taps are held then.
+    // Throws when not even the smallest design is sound, or the requirements are invalid; the
+    // taps, counts and accessors of the last successful design are kept then.
     void Compute();
 
     int GetNumCoeffs() const { return m_numCoeffs; }
@@ -53,6 +59,10 @@ public:
     // How the delivered taps were obtained, for the user; empty when the exchange's own result
     // was delivered.
     std::string GetDeliveryNote() const;
+    // What the user is told of a design delivered in place of the exchange's own result:
+    // "Delivered a 124-tap design." and the delivery note on a second line; empty when the
+    // exchange's own result was delivered (or nothing).
+    std::string GetDeliveryMessage() const;
     // Float taps summing to 1; null until a successful Compute.
     const float* GetCoeffs() const { return m_taps.get(); }
     // The taps times 65535 (largest tap below 0.5) or 32767, rounded half to even, saturated.
@@ -82,7 +92,6 @@ protected:
 private:
     void StoreBands(const double* edges, const double* desired, const double* weights,
                     int bandCount);
-    void ReleaseTaps();
     void NormaliseAndQuantise();
     // The exchange with numTaps taps into taps; true when it converged to verified taps.
     bool DesignSoundly(int numTaps, float* taps, CHRemezExchange::Outcome& outcome);
@@ -93,6 +102,7 @@ private:
     int DesignSmallerAndPad(int numTaps, float* taps);
 
     const char* m_className;
+    const std::atomic<bool>* m_cancel = nullptr;
     std::string m_allocateName;
     CHRemezExchange m_engine;
 

@@ -73,6 +73,19 @@ TEST_F(StdFirCommand, WritesRootRaisedCosineTapsAndResponseToFiles) {
     EXPECT_NEAR(db, 0.0, 1e-3);
 }
 
+TEST_F(StdFirCommand, RaisedCosineRollOffAboveOneIsUsedAsOneWithANote) {
+    const CliRun limited = RunCliIn(m_folder, "stdfir --rolloff 1.5");
+    ASSERT_EQ(limited.exitStatus, 0);
+    EXPECT_EQ(limited.err, std::vector<std::string>{"Note: a raised cosine takes roll-off "
+                                                    "factors from 0 to 1; 1.5 is used as 1."});
+    EXPECT_EQ(limited.out, RunCliIn(m_folder, "stdfir --rolloff 1").out);
+    // The root raised cosine takes its roll-off as given.
+    const CliRun root = RunCliIn(m_folder, "stdfir --type rrc --rolloff 1.5");
+    ASSERT_EQ(root.exitStatus, 0);
+    EXPECT_TRUE(root.err.empty());
+    EXPECT_NE(root.out, RunCliIn(m_folder, "stdfir --type rrc --rolloff 1").out);
+}
+
 TEST_F(StdFirCommand, ReportsErrorsAndCallingMistakes) {
     CliRun run = RunCliIn(m_folder, "stdfir --rate 0");
     EXPECT_EQ(run.exitStatus, 1);

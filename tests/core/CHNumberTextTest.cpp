@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,25 @@ TEST(CHNumberText, EngineeringNumbersAreExact) {
     }
     EXPECT_EQ(*CHNumberText::ParseEngineering("8200000"), 8200000.0);
     EXPECT_EQ(*CHNumberText::ParseEngineering("0.01"), 0.01);
+}
+
+// A number typed in a unit is scaled by moving its decimal exponent: 8200 kHz is 8.2 MHz is
+// 8200000 Hz to the bit (8200 x 1e3 would be 8199999.999999999).
+TEST(CHNumberText, ScaledNumbersAreExactAndTakeNoSuffix) {
+    const auto hz = CHNumberText::ParseScaled("8200000", 0);
+    ASSERT_TRUE(hz);
+    EXPECT_EQ(*hz, 8200000.0);
+    for (const auto& [text, exponent] : {std::pair{"8.2", 6}, std::pair{"8200", 3},
+                                         std::pair{"0.0082", 9}, std::pair{"+8.2e-3", 9}}) {
+        const auto value = CHNumberText::ParseScaled(text, exponent);
+        ASSERT_TRUE(value) << text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(*hz)) << text;
+    }
+    EXPECT_EQ(CHNumberText::ParseScaled("5", -3), 0.005);
+    for (const char* bad : {"8.2M", "8k", "", "x", "1e9223372036854775807"})
+        EXPECT_FALSE(CHNumberText::ParseScaled(bad, 6)) << bad;
+    EXPECT_TRUE(CHNumberText::HasSuffix("15.36M"));
+    EXPECT_FALSE(CHNumberText::HasSuffix("15.36"));
 }
 
 TEST(CHNumberText, RefusesWhatIsNotAFiniteNumber) {

@@ -1,9 +1,12 @@
 #include "design/CHAD936XStageSearch.h"
+#include "core/CHError.h"
 #include "design/CHAD936XDesignCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -57,6 +60,52 @@ TEST(CHAD936XStageSearch, GivenValuesAreKeptAndCanLeaveNoPair) {
     EXPECT_FALSE(CHAD936XStageSearch::Find(input));
     // Too fast for any stage choice.
     EXPECT_FALSE(CHAD936XStageSearch::Find({400e6, 400e6, {}, {}, {}, {}}));
+}
+
+// Suggest Digital keeps the other page's choice where one of this page's verifies with it, and
+// changes it only where none does.
+TEST(CHAD936XStageSearch, SuggestDigitalVerifiesWithTheOtherPage) {
+    using D = CHAD936XDirection;
+    const struct {
+        D direction;
+        double rateHz;
+        std::optional<CHAD936XOtherPage> other;
+        CHAD936XStageFactors factors;
+        std::optional<CHAD936XStageFactors> otherFactors;
+    } cases[] = {
+        // The plain rule's choices where they verify (40 Msps: DAC 320, ADC 640).
+        {D::Transmit, 40e6, CHAD936XOtherPage{40e6, {2, 2, 2, 2}}, {2, 2, 2, 0}, {}},
+        // The receiver's plain DEC3 (ADC 368.64) does not pair with DAC 245.76: by 4 instead.
+        {D::Receive, 15.36e6, CHAD936XOtherPage{15.36e6, {2, 2, 2, 2}}, {4, 2, 2, 2}, {}},
+        // An ADC of 800 Msps pairs with nothing: the receiver's stages change too.
+        {D::Transmit,
+         25e6,
+         CHAD936XOtherPage{25e6, {4, 2, 2, 2}},
+         {2, 2, 0, 3},
+         CHAD936XStageFactors{2, 2, 2, 3}},
+        // Alone, as if the other page ran at the same rate.
+        {D::Transmit, 0.521e6, std::nullopt, {4, 2, 2, 3}, {}},
+        // Above the chip's baseband range nothing verifies: the plain rule's choice stands.
+        {D::Transmit, 100e6, std::nullopt, {2, 0, 0, 0}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rateHz);
+        const CHAD936XDigitalSuggestion s =
+            CHAD936XStageSearch::SuggestDigital(c.direction, c.rateHz, c.other);
+        EXPECT_EQ(s.factors, c.factors);
+        EXPECT_EQ(s.other, c.otherFactors);
+    }
+    const auto message = [](double rateHz) {
+        try {
+            CHAD936XStageSearch::SuggestDigital(D::Receive, rateHz, std::nullopt);
+        } catch (const CHError& e) {
+            return e.GetMessage();
+        }
+        return std::string();
+    };
+    EXPECT_EQ(message(0.3e6), "Unable to suggest a digital configuration.\nThe output sample "
+                              "rate, 0.300000 Msps, is below the chip's minimum of 0.520833 Msps.");
+    EXPECT_EQ(message(700e6), "Unable to suggest a digital configuration.");
 }
 
 } // namespace

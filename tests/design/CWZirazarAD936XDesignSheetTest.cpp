@@ -4,6 +4,8 @@
 #include "cli/CliRun.h"
 #include "config_window/CWZirazarConfigWndw.h"
 #include "config_window/CWZirazarConfigWndwThread.h"
+#include "core/CHError.h"
+#include "design/CWBusyWork.h"
 #include "design/CWZirazarAD936XDesignPage.h"
 #include "design/CWZirazarAD936XSavePage.h"
 #include "plot/CWUnitsButton.h"
@@ -12,20 +14,28 @@
 
 #include "core/CHAppSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -195,11 +205,150 @@ TEST_F(DesignSheetTest, FieldsThatHoldNoNumberStopTheStepAndNameTheField) {
             EXPECT_TRUE(window->Events().empty()) << c.text;
         SetText(Tx(), c.field, before);
     }
-    // Steps that need an earlier step's result say which field is missing.
+    // Steps that need an earlier step's result say which step to press first.
+    for (int button : {1065, 1062, 1067}) {
+        prompts.errors.clear();
+        Click(Tx(), button);
+        ASSERT_EQ(prompts.errors.size(), 1u);
+        EXPECT_EQ(prompts.errors[0].GetMessage().rfind("Press (3) Display Digital first: (", 0), 0u)
+            << prompts.errors[0].GetMessage();
+        EXPECT_NE(prompts.errors[0].GetMessage().find("\"DAC sample rate\""), std::string::npos);
+    }
+}
+
+// A value the configuration cannot hold, or typed with a unit of its own, is refused where it
+// is typed, with the field, the value as read and the limit.
+TEST_F(DesignSheetTest, ValuesThatDoNotFitAreRefusedWhereTyped) {
+    const struct {
+        int field;
+        const char* text;
+        int button;
+        const char* message;
+    } cases[] = {
+        {1039, "5000", 1064,
+         "\"(1) Input sample rate\" is 5000 Msps, more than the configuration's rate fields "
+         "hold: at most 4294.967295 Msps."},
+        {1039, "15.36M", 1069,
+         "\"(1) Input sample rate\" must hold a plain number; \"15.36M\" has a unit "
+         "suffix.\nThe unit, Msps, is chosen with the button beside the field."},
+        {1046, "1e30", 1062,
+         "\"Lowpass cutoff\" is 1e30 MHz, more than the configuration's bandwidth fields (twice "
+         "the cutoff) hold: at most 2147.483647 MHz."},
+        {1039, "0.3", 1069,
+         "Unable to suggest a digital configuration.\nThe input sample rate, 0.300000 Msps, is "
+         "below the chip's minimum of 0.520833 Msps."},
+    };
+    Click(Tx(), 1064);
+    const QString converter = Text(Tx(), 1058);
+    for (const auto& c : cases) {
+        const QString before = Text(Tx(), c.field);
+        SetText(Tx(), c.field, c.text);
+        windows.ClearEvents();
+        prompts.errors.clear();
+        Click(Tx(), c.button);
+        ASSERT_EQ(prompts.errors.size(), 1u) << c.text;
+        EXPECT_EQ(prompts.errors[0].GetMessage(), c.message);
+        EXPECT_TRUE(windows.analog.Events().empty() && windows.digital.Events().empty());
+        EXPECT_EQ(Text(Tx(), 1058), converter);
+        SetText(Tx(), c.field, before);
+    }
+}
+
+// The pages' suggestions alone lead to designs that verify, also where the plain rule for each
+// page would pick converter rates that do not pair (15.36, 25 Msps) or a DAC below its range.
+TEST_F(DesignSheetTest, SuggestionsVerifyAtOrdinaryRates) {
+    for (const char* rate : {"15.36", "25", "1", "0.521"}) {
+        SCOPED_TRACE(rate);
+        SetText(Tx(), 1039, rate);
+        SetText(Rx(), 1071, rate);
+        prompts.messages.clear();
+        RunTransmitter();
+        RunReceiver();
+        // A suggestion that changed the other page's stages says so; the transmitter's steps
+        // are then taken again.
+        for (const auto& message : prompts.messages)
+            EXPECT_EQ(message.text.rfind("Suggest Digital also changed the ", 0), 0u)
+                << message.text;
+        if (!prompts.messages.empty() &&
+            prompts.messages.back().text.find("transmitter page's stages") != std::string::npos)
+            RunPage(Tx(), {1064, 1065, 1062, 1070, 1063, 1067});
+        Click(Save(), 1103);
+        ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
+        ASSERT_FALSE(prompts.messages.empty());
+        EXPECT_EQ(prompts.messages.back().caption, "Information") << prompts.messages.back().text;
+    }
+    // At 0.521 Msps only interpolation by 4 reaches the DAC's 25 Msps.
+    EXPECT_EQ(Control<QComboBox>(Tx(), 1054)->currentText(), "Interp by 4");
+}
+
+// Only what was verified from the pages as they are now is written; otherwise nothing, and why.
+TEST_F(DesignSheetTest, SaveWritesOnlyWhatWasVerified) {
+    const std::string folder = testing::TempDir() + "/design-sheet-refusals";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/design.ftr";
+    std::filesystem::remove(path);
+    prompts.answer = QString::fromStdString(path);
+    const auto refusedWith = [&](const std::string& start) {
+        prompts.errors.clear();
+        Click(Save(), 1102);
+        ASSERT_EQ(prompts.errors.size(), 1u) << start;
+        EXPECT_EQ(prompts.errors[0].GetMessage().rfind(start, 0), 0u)
+            << prompts.errors[0].GetMessage();
+        EXPECT_FALSE(std::filesystem::exists(path));
+    };
+    refusedWith("Nothing is saved: the design has not been verified.");
+
+    RunTransmitter();
+    RunReceiver();
+    Click(Save(), 1103);
+    // The transmitter redone with a cutoff out of range: the verification fails.
+    const QString cutoff = Text(Tx(), 1046);
+    SetText(Tx(), 1046, "45");
+    Click(Tx(), 1067);
+    refusedWith("Nothing is saved: the transmitter design has changed since it was verified.");
+    Click(Save(), 1103);
+    EXPECT_EQ(prompts.messages.back().caption, "Error");
+    refusedWith("Nothing is saved: the last verification failed.");
+
+    SetText(Tx(), 1046, cutoff);
+    Click(Tx(), 1067);
+    Click(Save(), 1103);
     prompts.errors.clear();
-    Click(Tx(), 1065);
+    Click(Save(), 1102);
+    ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// A failed Create keeps the last design; a 128-tap design that did not converge says which
+// sound design it delivered instead of calling it a failure.
+TEST_F(DesignSheetTest, CreateFIRKeepsTheLastDesignAndNamesADeliveredOne) {
+    RunTransmitter();
+    const QString ripple = Text(Tx(), 1052);
+    const std::vector<short> taps(sheet.Transmitter().GetDesign().GetFIRDesigner().GetIntCoeffs(),
+                                  sheet.Transmitter().GetDesign().GetFIRDesigner().GetIntCoeffs() +
+                                      64);
+    SetText(Tx(), 1051, "2");
+    windows.ClearEvents();
+    Click(Tx(), 1063);
     ASSERT_EQ(prompts.errors.size(), 1u);
-    EXPECT_NE(prompts.errors[0].GetMessage().find("\"DAC sample rate\""), std::string::npos);
+    EXPECT_TRUE(windows.fir.Events().empty());
+    EXPECT_EQ(Text(Tx(), 1052), ripple);
+    const CHLowPassFIRDesignV2& designer = sheet.Transmitter().GetDesign().GetFIRDesigner();
+    ASSERT_EQ(designer.GetNumTaps(), 64);
+    EXPECT_EQ(std::vector<short>(designer.GetIntCoeffs(), designer.GetIntCoeffs() + 64), taps);
+
+    SetText(Tx(), 1051, "128");
+    prompts.messages.clear();
+    Click(Tx(), 1063);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].caption, "Design Delivered");
+    ASSERT_LT(designer.GetDesignedNumTaps(), 128);
+    EXPECT_EQ(
+        prompts.messages[0].text.rfind(
+            "Delivered a " + std::to_string(designer.GetDesignedNumTaps()) + "-tap design.\n", 0),
+        0u)
+        << prompts.messages[0].text;
+    EXPECT_EQ(windows.fir.Sets(FIRPlotParamResponse).size(), 1u);
 }
 
 TEST_F(DesignSheetTest, ConverterRateOutOfRangeIsRedAndClosingOnlyHides) {
@@ -230,6 +379,21 @@ TEST_F(DesignSheetTest, ConverterRateOutOfRangeIsRedAndClosingOnlyHides) {
     sheet.close();
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(Text(Tx(), 1058), "20.000000");
+
+    // No multiple of a 2000 Msps DAC rate lies in the PLL's range: the PLL field is emptied
+    // rather than left with the rate of the chain before.
+    EXPECT_FALSE(Text(Tx(), 1066).isEmpty());
+    SetText(Tx(), 1039, "2000");
+    for (int list : {1054, 1055, 1056, 1057})
+        Control<QComboBox>(Tx(), list)->setCurrentIndex(list == 1054 ? 1 : 0);
+    prompts.errors.clear();
+    Click(Tx(), 1064);
+    ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
+    EXPECT_EQ(Text(Tx(), 1058), "2000.000000");
+    EXPECT_TRUE(Text(Tx(), 1066).isEmpty());
+    Click(Tx(), 1067);
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_NE(prompts.errors[0].GetMessage().find("\"BB PLL rate\""), std::string::npos);
 }
 
 TEST_F(DesignSheetTest, CompensateBoxFlattensTheTotalAndAPresetSavesTheCommandLinesFile) {
@@ -331,6 +495,45 @@ TEST_F(DesignSheetTest, PagesAreGrabbedForReview) {
         QApplication::processEvents();
         EXPECT_TRUE(sheet.grab().save(QString(ZIRAZAR_SCREENSHOT_DIR) + "/" + names[i]));
     }
+}
+
+// A step that takes longer than half a second shows a busy cursor and a progress dialog whose
+// Cancel stops it; a short step's error reaches the caller.
+TEST_F(DesignSheetTest, LongStepsShowProgressAndCanBeCancelled) {
+    std::atomic<bool> cancel{false};
+    QElapsedTimer clock;
+    qint64 shownAfterMs = -1;
+    bool busyCursor = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        busyCursor = busyCursor || (QApplication::overrideCursor() &&
+                                    QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget);
+                progress && progress->isVisible() && shownAfterMs < 0) {
+                shownAfterMs = clock.elapsed();
+                QDir().mkpath(ZIRAZAR_SCREENSHOT_DIR);
+                progress->grab().save(QString(ZIRAZAR_SCREENSHOT_DIR) + "/design-progress.png");
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            }
+    });
+    poll.start(20);
+    clock.start();
+    const bool finished = CWBusyWork::Run(&Tx(), "Designing the FIR filter...", cancel, [&] {
+        // Stops as a design does, at its next check of the flag.
+        for (int i = 0; i < 1000 && !cancel; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (cancel) throw CHError("Design cancelled.");
+    });
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(cancel);
+    EXPECT_GE(shownAfterMs, CWBusyWork::kProgressDelayMs);
+    EXPECT_TRUE(busyCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    EXPECT_TRUE(CWBusyWork::Run(&Tx(), "Quick", cancel, [] {}));
+    EXPECT_THROW(CWBusyWork::Run(&Tx(), "Fails", cancel, [] { throw CHError("Failed."); }),
+                 CHError);
 }
 
 } // namespace

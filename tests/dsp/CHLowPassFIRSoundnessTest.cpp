@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -151,19 +152,34 @@ TEST(CHLowPassFIRSoundness, FailedExchangesDeliverAPaddedSoundDesignThatMeetsThe
     }
 }
 
-TEST(CHLowPassFIRSoundness, NoSoundDesignIsAnErrorAndLeavesNoTaps) {
+TEST(CHLowPassFIRSoundness, NoSoundDesignIsAnErrorAndKeepsThePreviousDesign) {
     // Two taps at the dialog's defaults: the exchange's result is weighted worse than no filter,
     // and there is no smaller even design.
     CHLowPassFIRDesign designer;
     Design(designer, {"defaults", 40e6, 8.2e6, 0.01, 11.8e6, 74, 64});
     ASSERT_NE(designer.GetCoeffs(), nullptr);
+    const std::vector<float> before(designer.GetCoeffs(), designer.GetCoeffs() + 64);
     designer.SetNumCoeffs(2);
     const CHError error = CatchCHError([&] { designer.Compute(); });
     EXPECT_EQ(error.GetMessage(),
               "No sound equiripple design exists with 2 taps or fewer for these requirements.");
     EXPECT_EQ(error.GetCallStack(), "CHLowPassFIRDesign::Compute\n");
-    EXPECT_EQ(designer.GetCoeffs(), nullptr);
-    EXPECT_EQ(designer.GetNumTaps(), 0);
+    ASSERT_EQ(designer.GetNumTaps(), 64);
+    EXPECT_TRUE(designer.GetConverged());
+    EXPECT_EQ(std::vector<float>(designer.GetCoeffs(), designer.GetCoeffs() + 64), before);
+}
+
+TEST(CHLowPassFIRSoundness, ACancelledDesignStopsAndKeepsThePreviousDesign) {
+    CHLowPassFIRDesign designer;
+    Design(designer, {"defaults", 40e6, 8.2e6, 0.01, 11.8e6, 74, 64});
+    ASSERT_NE(designer.GetCoeffs(), nullptr);
+    const std::vector<float> before(designer.GetCoeffs(), designer.GetCoeffs() + 64);
+    const std::atomic<bool> cancel{true};
+    designer.SetCancelFlag(&cancel);
+    designer.SetNumCoeffs(128);
+    EXPECT_EQ(CatchCHError([&] { designer.Compute(); }).GetMessage(), "Design cancelled.");
+    ASSERT_EQ(designer.GetNumTaps(), 64);
+    EXPECT_EQ(std::vector<float>(designer.GetCoeffs(), designer.GetCoeffs() + 64), before);
 }
 
 TEST(CHLowPassFIRSoundness, ImpossibleRequirementsAreRefusedWithTheirMessages) {
@@ -240,28 +256,44 @@ TEST(CHLowPassFIRSoundness, ImpossibleRequirementsAreRefusedWithTheirMessages) {
 TEST(CHLowPassFIRSoundness, StandardTapRequirementsAreRefusedWithTheirMessages) {
     struct Case {
         double rateHz, symbolRateHz, rollOff;
+        bool rootRaised;
         const char* message;
     };
     const Case cases[] = {
-        {0, 10e6, 0.25, "Invalid sample rate: 0 Hz. It must be positive and finite."},
-        {1e-310, 1e-311, 0.25, "Invalid sample rate: 1e-310 Hz. It must be positive and finite."},
-        {1e-300, 10e6, 0.25,
+        {0, 10e6, 0.25, false, "Invalid sample rate: 0 Hz. It must be positive and finite."},
+        {1e-310, 1e-311, 0.25, false,
+         "Invalid sample rate: 1e-310 Hz. It must be positive and finite."},
+        {1e-300, 10e6, 0.25, false,
          "Invalid symbol rate: 10000000 Hz. It must be positive and at most the sample rate "
          "(1e-300 Hz)."},
-        {40e6, 0, 0.25,
+        {40e6, 0, 0.25, true,
          "Invalid symbol rate: 0 Hz. It must be positive and at most the sample rate (40000000 "
          "Hz)."},
-        {40e6, 10e6, 1.5, "Invalid roll-off factor: 1.5. It must be from 0 to 1."},
-        {40e6, 10e6, -0.2, "Invalid roll-off factor: -0.2. It must be from 0 to 1."},
+        {40e6, 10e6, NAN, false, "Invalid roll-off factor: nan. It must be finite."},
+        {40e6, 10e6, -0.2, true,
+         "Invalid roll-off factor: -0.2. A root raised cosine needs one of 0 or more."},
     };
     for (const Case& c : cases) {
-        const CHError error = CatchCHError(
-            [&] { CHFIRRequirements::CheckStandard(c.rateHz, c.symbolRateHz, c.rollOff); });
+        const CHError error = CatchCHError([&] {
+            CHFIRRequirements::CheckStandard(c.rateHz, c.symbolRateHz, c.rollOff, c.rootRaised);
+        });
         EXPECT_EQ(error.GetMessage(), c.message);
         EXPECT_EQ(error.GetCallStack(), "CHFIRRequirements::CheckStandard\n");
     }
-    EXPECT_NO_THROW(CHFIRRequirements::CheckStandard(40e6, 40e6, 0));
-    EXPECT_NO_THROW(CHFIRRequirements::CheckStandard(40e6, 10e6, 1));
+    EXPECT_NO_THROW(CHFIRRequirements::CheckStandard(40e6, 40e6, 0, true));
+    // The raised cosine limits its roll-off to 0 ... 1 and says so; the root raised cosine takes
+    // it as given.
+    for (const auto& [rollOff, note] :
+         {std::pair{1.5, "Note: a raised cosine takes roll-off factors from 0 to 1; 1.5 is used "
+                         "as 1."},
+          std::pair{-0.2, "Note: a raised cosine takes roll-off factors from 0 to 1; -0.2 is used "
+                          "as 0."},
+          std::pair{1.0, ""}}) {
+        EXPECT_NO_THROW(CHFIRRequirements::CheckStandard(40e6, 10e6, rollOff, false));
+        EXPECT_EQ(CHFIRRequirements::RollOffNote(rollOff, false), note);
+    }
+    EXPECT_NO_THROW(CHFIRRequirements::CheckStandard(40e6, 10e6, 1.5, true));
+    EXPECT_EQ(CHFIRRequirements::RollOffNote(1.5, true), "");
 }
 
 } // namespace

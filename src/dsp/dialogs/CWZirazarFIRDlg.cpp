@@ -6,6 +6,7 @@
 #include "core/CHNumberText.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
+#include "design/CWBusyWork.h"
 #include "design/CWFieldInput.h"
 #include "dsp/CHFIRCoeffFile.h"
 #include "dsp/CHFIRRequirements.h"
@@ -142,13 +143,10 @@ void CWZirazarFIRDlg::closeEvent(QCloseEvent* event) {
 
 void CWZirazarFIRDlg::OnEstimateNumTapsButton() {
     m_prompts.RunHandler(this, "CWZirazarFIRDlg::OnEstimateNumTapsButton", [&] {
-        const double rate = CWFieldInput::NotNegative(*m_rate->Edit(), "Output sample rate") *
-                            m_rate->GetMultiplier();
-        const double pass = CWFieldInput::NotNegative(*m_pass->Edit(), "Passband frequency") *
-                            m_pass->GetMultiplier();
+        const double rate = m_rate->ReadNotNegative();
+        const double pass = m_pass->ReadNotNegative();
         const double ripple = CWFieldInput::Number(*m_ripple, "Passband ripple (+/-)");
-        const double stop = CWFieldInput::NotNegative(*m_stop->Edit(), "Stopband frequency") *
-                            m_stop->GetMultiplier();
+        const double stop = m_stop->ReadNotNegative();
         const double atten = CWFieldInput::Number(*m_atten, "Stopband attenuation");
         CHFIRRequirements::CheckLowpass(pass, ripple, stop, atten, rate);
         m_taps->setText(QString::number(CHFIRRequirements::LimitEstimatedNumTaps(
@@ -159,15 +157,12 @@ void CWZirazarFIRDlg::OnEstimateNumTapsButton() {
 
 void CWZirazarFIRDlg::OnCreateButton() {
     m_prompts.RunHandler(this, "CWZirazarFIRDlg::OnCreateButton", [&] {
-        const double rate = CWFieldInput::NotNegative(*m_rate->Edit(), "Output sample rate") *
-                            m_rate->GetMultiplier();
-        const double pass = CWFieldInput::NotNegative(*m_pass->Edit(), "Passband frequency") *
-                            m_pass->GetMultiplier();
+        const double rate = m_rate->ReadNotNegative();
+        const double pass = m_pass->ReadNotNegative();
         // The designer takes ripple and attenuation as the dialog's float fields.
         const float ripple =
             static_cast<float>(CWFieldInput::Number(*m_ripple, "Passband ripple (+/-)"));
-        const double stop = CWFieldInput::NotNegative(*m_stop->Edit(), "Stopband frequency") *
-                            m_stop->GetMultiplier();
+        const double stop = m_stop->ReadNotNegative();
         const float atten =
             static_cast<float>(CWFieldInput::Number(*m_atten, "Stopband attenuation"));
         const int numTaps = CWFieldInput::Integer(*m_taps, "Number of coeffs");
@@ -175,20 +170,23 @@ void CWZirazarFIRDlg::OnCreateButton() {
         // Requirements no design can meet are refused before the window is cleared.
         CHFIRRequirements::CheckLowpass(pass, ripple, stop, atten, rate);
         CHFIRRequirements::CheckNumTaps(numTaps, CHFIRRequirements::kMaxStandaloneTaps);
-        if (!m_designer) m_designer = std::make_unique<CHLowPassFIRDesign>();
-        if (m_firWindow) m_firWindow->GetQueue().PutMessage(MsgPlotClear);
-        m_designer->SetBands(pass, ripple, stop, atten, rate);
-        m_designer->SetNumCoeffs(numTaps);
-        m_designer->Compute();
-        if (!m_designer->GetConverged()) {
-            // How the delivered taps were obtained follows the message.
-            const std::string note = m_designer->GetDeliveryNote();
-            m_prompts.ShowMessage(
-                this,
-                "Design failed to converge." +
-                    (note.empty() ? QString() : "\n" + QString::fromStdString(note)),
-                "Design Failed", CWUserPrompts::Icon::Information);
+        if (!m_designer) {
+            m_designer = std::make_unique<CHLowPassFIRDesign>();
+            m_designer->SetCancelFlag(&m_cancelDesign);
         }
+        // A design that fails or is cancelled keeps the last one: taps, plot and results.
+        if (!CWBusyWork::Run(this, "Designing the FIR filter...", m_cancelDesign, [&] {
+                m_designer->SetBands(pass, ripple, stop, atten, rate);
+                m_designer->SetNumCoeffs(numTaps);
+                m_designer->Compute();
+            }))
+            return;
+        if (m_firWindow) m_firWindow->GetQueue().PutMessage(MsgPlotClear);
+        // A sound design with fewer taps, padded, stands in for one that did not converge.
+        const std::string delivered = m_designer->GetDeliveryMessage();
+        if (!delivered.empty())
+            m_prompts.ShowMessage(this, QString::fromStdString(delivered), "Design Delivered",
+                                  CWUserPrompts::Icon::Information);
         if (m_designer->GetCoeffs()) {
             m_designer->CalcResponse(0.0, rate * 0.5, 1001, pass, stop, rate);
             if (m_firWindow && m_designer->GetResponse())

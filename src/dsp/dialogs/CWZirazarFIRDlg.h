@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <atomic>
 #include <memory>
 
 class CHLowPassFIRDesign;
@@ -38,6 +39,7 @@ protected:
 private:
     CWUIThread* m_firWindow;
     CWUserPrompts& m_prompts;
+    std::atomic<bool> m_cancelDesign{false};        // set to stop a design running
     std::unique_ptr<CHLowPassFIRDesign> m_designer; // made by the first Create
     std::unique_ptr<CWUnitField> m_rate, m_pass, m_stop;
     QLineEdit *m_ripple, *m_atten, *m_taps, *m_achievedRipple, *m_achievedAtten, *m_fileName;

@@ -88,16 +88,14 @@ void CWZirazarStdFIRDlg::closeEvent(QCloseEvent* event) {
 void CWZirazarStdFIRDlg::OnCreateButton() {
     m_prompts.RunHandler(this, "CWZirazarStdFIRDlg::OnCreateButton", [&] {
         const bool rootRaised = m_type->currentIndex() == 1;
-        const double rate =
-            CWFieldInput::NotNegative(*m_rate->Edit(), "Sample rate") * m_rate->GetMultiplier();
-        const double symbolRate = CWFieldInput::NotNegative(*m_symbolRate->Edit(), "Symbol rate") *
-                                  m_symbolRate->GetMultiplier();
+        const double rate = m_rate->ReadNotNegative();
+        const double symbolRate = m_symbolRate->ReadNotNegative();
         // The roll-off is the dialog's float field.
         const float rollOff =
             static_cast<float>(CWFieldInput::Number(*m_rollOff, "Filter parameter"));
         const int numTaps = CWFieldInput::Integer(*m_taps, "Number of coeffs");
 
-        CHFIRRequirements::CheckStandard(rate, symbolRate, rollOff);
+        CHFIRRequirements::CheckStandard(rate, symbolRate, rollOff, rootRaised);
         CHFIRRequirements::CheckNumTaps(numTaps, CHFIRRequirements::kMaxStandaloneTaps);
         if (!m_fir) m_fir = std::make_unique<CHFIR>();
         if (m_firWindow) m_firWindow->GetQueue().PutMessage(MsgPlotClear);
@@ -114,5 +112,9 @@ void CWZirazarStdFIRDlg::OnCreateButton() {
             if (m_firWindow)
                 m_firWindow->SetParam(FIRPlotParamResponse, *m_response->GetResponse());
         }
+        const std::string note = CHFIRRequirements::RollOffNote(rollOff, rootRaised);
+        if (!note.empty())
+            m_prompts.ShowMessage(this, QString::fromStdString(note), windowTitle(),
+                                  CWUserPrompts::Icon::Information);
     });
 }

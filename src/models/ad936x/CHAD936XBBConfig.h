@@ -24,6 +24,9 @@ public:
     CHAD936XBBConfig(CHAD936XBBConfig&& other) noexcept;
     CHAD936XBBConfig& operator=(CHAD936XBBConfig&& other) noexcept;
 
+    // Every field and tap alike.
+    friend bool operator==(const CHAD936XBBConfig&, const CHAD936XBBConfig&) = default;
+
     // Frees both tap arrays and sets every field to 0 or false.
     void Reset();
     // Does nothing for null; otherwise Reset, then every field of other. Taps are copied only

@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -105,6 +107,54 @@ TEST_F(FIRDialogsTest, KilohertzUnitsMakeTheSameNumbersAThousandTimesSmaller) {
     Click(standard, 1115);
     ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
     EXPECT_DOUBLE_EQ(windows.fir.Sets(FIRPlotParamResponse).back().freqStep * 1000, 20e3);
+}
+
+// The same edge typed in another unit is the same edge: units convert exactly (8200 x 1e3 is
+// 8199999.999999999 when multiplied).
+TEST_F(FIRDialogsTest, AnEdgeTypedInAnotherUnitGivesTheSameResults) {
+    const auto pick = [](CWUnitField& field, int code) {
+        field.UnitsButton()->OnUnitCommand(CHUnitCodes::FindByCode(code)->commandId);
+    };
+    const struct {
+        const char* pass;
+        int unitCode;
+    } cases[] = {{"8.2", CHUnitCodes::kMHz}, {"8200", kKHz}, {"8200000", 6 /* Hz */}};
+    std::vector<std::pair<QString, QString>> results;
+    for (const auto& c : cases) {
+        pick(lowpass.PassbandField(), c.unitCode);
+        Edit(lowpass, 1061)->setText(c.pass);
+        Click(lowpass, 1044);
+        ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
+        results.emplace_back(Edit(lowpass, 1067)->text(), Edit(lowpass, 1068)->text());
+    }
+    for (const auto& r : results)
+        EXPECT_EQ(r, results[0]);
+}
+
+// A Create that fails keeps the last design: the FIR window is not cleared, the results stay
+// and Save writes the last design's taps.
+TEST_F(FIRDialogsTest, AFailedCreateKeepsTheLastDesign) {
+    Click(lowpass, 1044);
+    const QString ripple = Edit(lowpass, 1067)->text();
+    Edit(lowpass, 1055)->setText("3");
+    windows.ClearEvents();
+    Click(lowpass, 1044);
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_TRUE(windows.fir.Events().empty());
+    EXPECT_EQ(Edit(lowpass, 1067)->text(), ripple);
+
+    const std::string path = testing::TempDir() + "/lowpass-kept.txt";
+    Edit(lowpass, 1056)->setText(QString::fromStdString(path));
+    Control<QComboBox>(lowpass, 1038)->setCurrentIndex(3); // single column (integer)
+    prompts.errors.clear();
+    Click(lowpass, 1048);
+    ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
+    std::ifstream in(path);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    EXPECT_EQ(lines, 64);
+    std::filesystem::remove(path);
 }
 
 TEST_F(FIRDialogsTest, StandardDialogMakesRaisedCosineTaps) {
