@@ -1,6 +1,7 @@
 #include "design/CHAD936XChainDesign.h"
 #include "core/CHError.h"
 #include "design/CHAD936XFieldText.h"
+#include "dsp/CHLowPassFIRDesignV2.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,43 @@ TEST(CHAD936XChainDesign, CreateFIRDesignsAtTheFIRRate) {
                   "Invalid stop band frequency. Maximum allowed value is sample_rate / 2.");
     }
     EXPECT_EQ(page.GetPassbandEdge(), 16e6);
+}
+
+TEST(CHAD936XChainDesign, BoxOffGivesThePlainDesignersTapsBitForBit) {
+    // The plain lowpass as the designer makes it on its own, whatever the rest of the chain: the
+    // analog side only adds the total's figures, and a compensated design in between leaves no
+    // trace in the next plain one.
+    struct Case {
+        Direction direction;
+        double rateHz;
+        CHAD936XStageFactors factors;
+        CHAD936XFIRRequirements requirements;
+    };
+    const Case cases[] = {{Direction::Transmit, 40e6, {2, 2, 2, 0}, CHAD936XFIRRequirements{}},
+                          {Direction::Receive, 30.72e6, {2, 2, 2, 2}, {9e6, 0.05, 11e6, 80.0, 128}},
+                          {Direction::Transmit, 1e6, {4, 2, 2, 3}, {0.3e6, 0.1, 0.45e6, 70.0, 96}}};
+    for (const Case& c : cases) {
+        const double firRateHz = c.rateHz * StageFactor(c.factors.fir);
+        CHLowPassFIRDesignV2 alone;
+        alone.SetBands(c.requirements.passFreqHz, c.requirements.passRippleDb,
+                       c.requirements.stopFreqHz, c.requirements.stopAttenDb, firRateHz);
+        alone.SetNumCoeffs(c.requirements.numCoeffs);
+        alone.Compute();
+        const std::vector<std::int16_t> expected(alone.GetIntCoeffs(),
+                                                 alone.GetIntCoeffs() + alone.GetNumTaps());
+
+        CHAD936XChainDesign page(c.direction);
+        const CHAD936XAnalogSide analog{983.04e6, c.requirements.stopFreqHz};
+        EXPECT_EQ(page.CreateFIR(c.rateHz, c.factors, c.requirements).total, std::nullopt);
+        EXPECT_EQ(page.GetFIRTaps(), expected);
+        page.CreateFIR(c.rateHz, c.factors, c.requirements, analog, true);
+        EXPECT_TRUE(page.IsCompensated());
+        const CHAD936XFIRResult plain = page.CreateFIR(c.rateHz, c.factors, c.requirements, analog);
+        EXPECT_FALSE(plain.compensated);
+        EXPECT_TRUE(plain.total.has_value());
+        EXPECT_EQ(plain.gainDb, -6);
+        EXPECT_EQ(page.GetFIRTaps(), expected);
+    }
 }
 
 TEST(CHAD936XChainDesign, DisplayTotalBuildsTheCompleteDirection) {
