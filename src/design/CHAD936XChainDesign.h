@@ -119,7 +119,10 @@ public:
 
     CHAD936XDirection GetDirection() const { return m_direction; }
     // Lets another thread stop CreateFIR (CHLowPassFIRDesignBase::SetCancelFlag).
-    void SetCancelFlag(const std::atomic<bool>* cancel) { m_designer.SetCancelFlag(cancel); }
+    void SetCancelFlag(const std::atomic<bool>* cancel) {
+        m_designer.SetCancelFlag(cancel);
+        m_compensator.SetCancelFlag(cancel);
+    }
 
     // (2) The stage factors giving the highest converter rate that stays within the upper limit
     // (320 MHz DAC, 640 MHz ADC) for baseband rate rateHz. Throws "Unable to suggest a digital

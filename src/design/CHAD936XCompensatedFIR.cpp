@@ -149,6 +149,7 @@ CHAD936XCompensatedFIR::Design(const CHAD936XBBConfig& chain, CHAD936XDirection 
             CHBandFigures figures;
         };
         const auto attempt = [&](int n, double passScale, int trims) -> std::optional<Attempt> {
+            if (m_cancel && *m_cancel) throw CHError("Design cancelled.");
             const std::vector<double> weights = Weights(target, passScale);
             const int gridSize = static_cast<int>(target.freqs.size());
             if (gridSize <= CHRemezExchange::NumFunctions(n)) return std::nullopt;

@@ -6,6 +6,7 @@
 #include "models/ad936x/CHAD936XBBConfig.h"
 #include "models/ad936x/CHAD936XBBConfigResponse.h"
 
+#include <atomic>
 #include <string>
 
 // What a compensated design must reach in the total as the chip runs it.
@@ -39,6 +40,10 @@ public:
     static constexpr int kMaxIterations = 40;
 
     CHAD936XCompensatedFIR();
+
+    // A flag another thread may set to stop Design before its next exchange: Design then throws
+    // "Design cancelled.". Null (the default) for none.
+    void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
     CHAD936XCompensatedFIR(const CHAD936XCompensatedFIR&) = delete;
     CHAD936XCompensatedFIR& operator=(const CHAD936XCompensatedFIR&) = delete;
 
@@ -59,5 +64,6 @@ public:
 
 private:
     CHRemezExchange m_engine;
+    const std::atomic<bool>* m_cancel = nullptr;
     CHAD936XBBConfigResponse m_calculator;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -293,6 +294,25 @@ TEST(CHAD936XChainDesign, BoxOffGivesThePlainDesignersTapsBitForBit) {
         EXPECT_EQ(plain.gainDb, -6);
         EXPECT_EQ(page.GetFIRTaps(), expected);
     }
+}
+
+TEST(CHAD936XChainDesign, CancelledCompensatedDesignKeepsTheLastOne) {
+    CHAD936XChainDesign page(Direction::Receive);
+    const CHAD936XFIRRequirements requirements{9e6, 0.05, 11e6, 80.0, 128};
+    const CHAD936XAnalogSide analog{983.04e6, 9.7e6};
+    page.CreateFIR(30.72e6, {2, 2, 2, 2}, requirements, analog, true);
+    const std::vector<std::int16_t> kept = page.GetFIRTaps();
+    ASSERT_FALSE(kept.empty());
+    std::atomic<bool> cancel{true};
+    page.SetCancelFlag(&cancel);
+    try {
+        page.CreateFIR(30.72e6, {2, 2, 2, 2}, {8e6, 0.05, 11e6, 80.0, 128}, analog, true);
+        ADD_FAILURE();
+    } catch (const CHError& e) {
+        EXPECT_EQ(e.GetMessage(), "Design cancelled.");
+    }
+    EXPECT_EQ(page.GetFIRTaps(), kept);
+    EXPECT_EQ(page.GetPassbandEdge(), 9e6);
 }
 
 TEST(CHAD936XChainDesign, DisplayTotalBuildsTheCompleteDirection) {
