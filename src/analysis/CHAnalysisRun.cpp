@@ -4,6 +4,13 @@
 #include "core/CHError.h"
 #include "core/CHFileUtils.h"
 
+void CHAnalysisSettings::CheckNumFreqs(int count) {
+    if (!NumFreqsInRange(count))
+        throw CHError("Number of frequencies " + std::to_string(count) +
+                      " is out of range: an analysis takes " + std::to_string(kMinNumFreqs) +
+                      " to " + std::to_string(kMaxNumFreqs) + ".");
+}
+
 int CHAnalysisRun::GuessChipFamily(const std::string& path) {
     // A file that cannot be read (or is no regular file, or too large) is left to the reader,
     // which reports it.
@@ -41,6 +48,7 @@ void CHAnalysisRun::Compute() {
     m_computed = false;
     if (!m_read) throw CHError("Programming error: Read() must be called before Compute().");
     const CHAnalysisSettings& settings = m_settings;
+    if (!settings.autoNumFreqs) CHAnalysisSettings::CheckNumFreqs(settings.numFreqs);
     const auto setGrid = [&](CHChainResponseBase& response) {
         response.SetAutoNumFreqs(settings.autoNumFreqs);
         if (!settings.autoNumFreqs) response.SetNumFreqs(settings.numFreqs);

@@ -19,7 +19,17 @@ struct CHAnalysisSettings {
     int responseType = 1; // AD937x direction: 1 transmit, 2 receive (AD936x computes both)
     int freqRange = 2;    // 1 up to the converter rate, 2 up to the baseband rate
     bool autoNumFreqs = true;
-    int numFreqs = 2001; // used when autoNumFreqs is false
+    int numFreqs = 2001; // used when autoNumFreqs is false, kMinNumFreqs..kMaxNumFreqs
+
+    // A response needs two points; 100,000 points (about 10 MB a file) is far more than any plot
+    // shows, and more would only cost memory and minutes.
+    static constexpr int kMinNumFreqs = 2;
+    static constexpr int kMaxNumFreqs = 100000;
+    static bool NumFreqsInRange(int count) {
+        return count >= kMinNumFreqs && count <= kMaxNumFreqs;
+    }
+    // Throws "Number of frequencies <count> is out of range: an analysis takes 2 to 100000."
+    static void CheckNumFreqs(int count);
 };
 
 // One response window's share of a computed analysis.

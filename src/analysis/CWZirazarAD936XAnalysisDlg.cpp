@@ -2,12 +2,14 @@
 
 #include "analysis/CHAnalysisRun.h"
 #include "analysis/CWZirazarAnalysisSession.h"
+#include "analysis/CWZirazarAnalysisSessionThread.h"
 #include "app/CWAccessibleNames.h"
 #include "app/CWUserPrompts.h"
 #include "core/CHError.h"
 #include "core/CHNumberText.h"
 #include "core/CWUIThread.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,6 +27,9 @@ namespace {
 // converter rate (type 1).
 constexpr int kBasebandIndex = 0;
 constexpr int kConverterIndex = 1;
+// How often a run is looked at, and how long it runs before it shows that it is busy.
+constexpr int kBusyPollMs = 100;
+constexpr qint64 kBusyAfterMs = 500;
 
 } // namespace
 
@@ -64,9 +70,15 @@ CWZirazarAD936XAnalysisDlg::CWZirazarAD936XAnalysisDlg(QWidget* owner, CWUIThrea
 
     m_analyze = new QPushButton("Analyze");
     m_analyze->setDefault(true);
+    m_cancel = new QPushButton("Cancel");
+    m_cancel->setAutoDefault(false);
+    m_cancel->hide();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(m_cancel);
     buttons->addWidget(m_analyze);
+    m_busyTimer = new QTimer(this);
+    m_busyTimer->setInterval(kBusyPollMs);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fileGroup);
@@ -75,9 +87,17 @@ CWZirazarAD936XAnalysisDlg::CWZirazarAD936XAnalysisDlg(QWidget* owner, CWUIThrea
 
     connect(m_browse, &QPushButton::clicked, this, [this] { OnBrowseButton(); });
     connect(m_analyze, &QPushButton::clicked, this, [this] { OnAnalyzeButton(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_session) m_session->GetQueue().PutMessage(MsgSessionCancel);
+    });
+    connect(m_busyTimer, &QTimer::timeout, this, [this] { OnBusyTick(); });
     connect(m_fileName, &QLineEdit::editingFinished, this, [this] { UpdateDirectionEnabled(); });
     UpdateDirectionEnabled();
     CWAccessibleNames::NameByText(*this);
+}
+
+CWZirazarAD936XAnalysisDlg::~CWZirazarAD936XAnalysisDlg() {
+    EndBusy(); // the busy cursor is the application's
 }
 
 void CWZirazarAD936XAnalysisDlg::showEvent(QShowEvent* event) {
@@ -137,15 +157,20 @@ void CWZirazarAD936XAnalysisDlg::OnAnalyzeButton() {
         const std::string path = m_fileName->text().toStdString();
         if (path.empty())
             throw CHError("No input file selected. Please browse to select a file name.");
+        // A count the analysis does not take is refused before anything changes; one that is
+        // not a number leaves the previous choice in force.
+        std::optional<int> count;
+        if (!m_autoNumFreqs->isChecked()) {
+            count = CHNumberText::ParseInteger(m_numFreqs->text().trimmed().toStdString());
+            if (count) CHAnalysisSettings::CheckNumFreqs(*count);
+        }
         // The chip family follows the file's content, so a profile needs no separate choice.
         const int family = CHAnalysisRun::GuessChipFamily(path);
         UpdateDirectionEnabled();
         m_session->SetParam(SessionParamFileName, path);
         if (m_autoNumFreqs->isChecked()) {
             m_session->SetParam(SessionParamAutoNumFreqs, true);
-        } else if (const std::optional<int> count =
-                       CHNumberText::ParseInteger(m_numFreqs->text().trimmed().toStdString())) {
-            // A count that is not a number leaves the previous choice in force.
+        } else if (count) {
             m_session->SetParam(SessionParamAutoNumFreqs, false);
             m_session->SetParam(SessionParamNumFreqs, *count);
         }
@@ -155,8 +180,30 @@ void CWZirazarAD936XAnalysisDlg::OnAnalyzeButton() {
             m_session->SetParam(SessionParamResponseType, m_direction->currentIndex() + 1);
         m_session->SetParam(SessionParamChipFamily, family);
         m_session->GetQueue().PutMessage(MsgSessionStart);
+        m_busySince.start();
+        m_busyTimer->start();
     } catch (CHError& e) {
         e.AppendToCallStack("CWZirazarAD936XAnalysisDlg::OnAnalyzeButton");
         m_prompts.ShowError(this, e);
     }
+}
+
+void CWZirazarAD936XAnalysisDlg::OnBusyTick() {
+    const auto* thread = dynamic_cast<const CWZirazarAnalysisSessionThread*>(m_session);
+    if (!thread || !thread->IsBusy()) {
+        EndBusy();
+        return;
+    }
+    if (m_busyCursor || m_busySince.elapsed() < kBusyAfterMs) return;
+    m_busyCursor = true;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_cancel->show();
+}
+
+void CWZirazarAD936XAnalysisDlg::EndBusy() {
+    m_busyTimer->stop();
+    m_cancel->hide();
+    if (!m_busyCursor) return;
+    m_busyCursor = false;
+    QApplication::restoreOverrideCursor();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class CWUIThread;
 class CWUserPrompts;
@@ -8,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 // "AD936x Analysis": the user picks a filter file (.ftr, or an AD937x profile) and the
 // frequency grid; Analyze hands them to the analysis session thread and starts a run. The
@@ -17,6 +19,7 @@ class CWZirazarAD936XAnalysisDlg : public QDialog {
 public:
     // session may be null (no session thread): then Analyze and the refresh do nothing.
     CWZirazarAD936XAnalysisDlg(QWidget* owner, CWUIThread* session, CWUserPrompts& prompts);
+    ~CWZirazarAD936XAnalysisDlg() override;
 
     // Fills the controls from the session's parameters.
     void RefreshSettings();
@@ -29,6 +32,8 @@ public:
     QCheckBox* AutoNumFreqsCheck() const { return m_autoNumFreqs; }
     QLineEdit* NumFreqsEdit() const { return m_numFreqs; }
     QPushButton* AnalyzeButton() const { return m_analyze; }
+    // Shown while a run has taken longer than half a second.
+    QPushButton* CancelButton() const { return m_cancel; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -39,6 +44,10 @@ private:
     void OnAnalyzeButton();
     // The direction list is for AD937x profiles only.
     void UpdateDirectionEnabled();
+    // Watches a run: past half a second a busy cursor and the Cancel button, both gone when it
+    // ends.
+    void OnBusyTick();
+    void EndBusy();
 
     CWUIThread* m_session;
     CWUserPrompts& m_prompts;
@@ -49,4 +58,8 @@ private:
     QCheckBox* m_autoNumFreqs = nullptr;
     QLineEdit* m_numFreqs = nullptr;
     QPushButton* m_analyze = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QTimer* m_busyTimer = nullptr;
+    QElapsedTimer m_busySince;
+    bool m_busyCursor = false;
 };

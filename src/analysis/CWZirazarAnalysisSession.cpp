@@ -78,6 +78,7 @@ void CWZirazarAnalysisSession::SetParam(CWGetSetData* request) {
             Store(m_autoNumFreqs, request->GetBool());
             break;
         case SessionParamNumFreqs:
+            CHAnalysisSettings::CheckNumFreqs(request->GetInt());
             Store(m_numFreqs, request->GetInt());
             break;
         case SessionParamChipFamily:
@@ -126,10 +127,22 @@ bool CWZirazarAnalysisSession::Execute() {
         if (IsIdle()) return false;
         CHCallGuard("CWZirazarAnalysisSession::Execute", [&] { Step(); });
         return true;
+    } catch (const CHError& e) {
+        m_status = StatusIdle;
+        ShowFailure(e);
+        throw;
     } catch (...) {
         m_status = StatusIdle;
         throw;
     }
+}
+
+void CWZirazarAnalysisSession::ShowFailure(const CHError& error) {
+    // The configuration window says the run failed rather than keep showing the file before.
+    CWUIThread* config = m_targets.config;
+    if (!config) return;
+    config->SetParam(CWZirazarConfigWndw::ParamFileName, m_fileName.value_or(std::string()));
+    config->SetParam(CWZirazarConfigWndw::ParamFailure, error.GetMessage());
 }
 
 void CWZirazarAnalysisSession::Step() {
@@ -238,15 +251,20 @@ void CWZirazarAnalysisSession::RecallSettings(CHAppSettings& settings) {
     CHCallGuard("CWZirazarAnalysisSession::RecallSettings", [&] {
         std::string fileName;
         if (settings.GetValue(kFileNameKey, fileName)) SetFileName(fileName.c_str());
-        const auto recall = [&](const char* key, auto& field) {
-            auto value = field;
-            if (settings.GetValue(key, value)) Store(field, value);
+        // A value outside the range its field accepts (a hand-edited or damaged file) is
+        // ignored: the field keeps what it has.
+        const auto recall = [&](const char* key, int& field, int min, int max) {
+            int value = field;
+            if (settings.GetValue(key, value) && value >= min && value <= max) Store(field, value);
         };
-        recall(kChipFamilyKey, m_chipFamily);
-        recall(kResponseTypeKey, m_responseType);
-        recall(kFreqRangeKey, m_freqRange);
-        recall(kAutoNumFreqsKey, m_autoNumFreqs);
-        recall(kNumFreqsKey, m_numFreqs);
+        recall(kChipFamilyKey, m_chipFamily, CHAnalysisSettings::kAD936X,
+               CHAnalysisSettings::kAD937X);
+        recall(kResponseTypeKey, m_responseType, 1, 2);
+        recall(kFreqRangeKey, m_freqRange, 1, 2);
+        bool autoNumFreqs = m_autoNumFreqs;
+        if (settings.GetValue(kAutoNumFreqsKey, autoNumFreqs)) Store(m_autoNumFreqs, autoNumFreqs);
+        recall(kNumFreqsKey, m_numFreqs, CHAnalysisSettings::kMinNumFreqs,
+               CHAnalysisSettings::kMaxNumFreqs);
         m_status = StatusIdle;
     });
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+class CHError;
+
 class CHAppSettings;
 class CWGetSetData;
 
@@ -26,6 +28,7 @@ enum CWZirazarSessionMessage : int {
     MsgSessionStart = 29,    // start a run (discarding the pending steps)
     MsgSessionIgnored = 30,  // accepted, nothing happens
     MsgSessionContinue = 31, // do the next step
+    MsgSessionCancel = 32,   // stop the run before its next step; its results are not sent
 };
 
 // The analysis engine: a small state machine that reads a filter file, computes its responses
@@ -79,6 +82,8 @@ private:
     void Read();
     void Compute();
     void SendResults();
+    // Tells the configuration window why the run failed.
+    void ShowFailure(const CHError& error);
     CHAnalysisSettings RunSettings() const;
     // Stores value and notes a change when it differs.
     template <class T> void Store(T& field, const T& value);

@@ -43,6 +43,9 @@ void CWZirazarAnalysisSessionThread::OnPrivateMessage(const CWThreadMessage& mes
     case MsgSessionContinue:
         OnMsgSessionContinue();
         break;
+    case MsgSessionCancel:
+        OnMsgSessionCancel();
+        break;
     default:
         CWUIThread::OnPrivateMessage(message);
         break;
@@ -58,9 +61,17 @@ void CWZirazarAnalysisSessionThread::OnMsgSessionStart() {
     CHCallGuard("CWZirazarAnalysisSessionThread::OnMsgSessionStart", [&] {
         RemovePending(MsgSessionStart);
         RemovePending(MsgSessionContinue);
+        RemovePending(MsgSessionCancel); // meant for a run before this one
+        m_busy = true;
         m_session->SetStatus(CWZirazarAnalysisSession::StatusStart);
         PostToSelf(MsgSessionContinue);
     });
+}
+
+void CWZirazarAnalysisSessionThread::OnMsgSessionCancel() {
+    RemovePending(MsgSessionContinue);
+    m_session->SetStatus(CWZirazarAnalysisSession::StatusIdle);
+    m_busy = false;
 }
 
 void CWZirazarAnalysisSessionThread::OnMsgSessionContinue() {
@@ -72,6 +83,20 @@ void CWZirazarAnalysisSessionThread::OnMsgSessionContinue() {
             PostToSelf(MsgSessionContinue);
             return;
         }
-        if (m_session->Execute() && !m_session->IsIdle()) PostToSelf(MsgSessionContinue);
+        // A cancel waiting behind this step stops the run before the step.
+        if (GetQueue().IsMessageInQueue(MsgSessionCancel, true)) {
+            OnMsgSessionCancel();
+            return;
+        }
+        try {
+            if (m_session->Execute() && !m_session->IsIdle()) {
+                PostToSelf(MsgSessionContinue);
+                return;
+            }
+        } catch (...) {
+            m_busy = false;
+            throw;
+        }
+        m_busy = !m_session->IsIdle();
     });
 }

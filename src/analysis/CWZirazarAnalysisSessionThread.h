@@ -4,6 +4,7 @@
 #include "core/CWUIThread.h"
 #include "design/CWResponseTargets.h"
 
+#include <atomic>
 #include <memory>
 
 // The worker that owns the analysis session: answers get and set requests for its parameters
@@ -13,6 +14,9 @@ class CWZirazarAnalysisSessionThread : public CWUIThread {
 public:
     CWZirazarAnalysisSessionThread(CWMainWindowLink& mainWindow, const CWResponseTargets& targets);
     ~CWZirazarAnalysisSessionThread() override;
+
+    // True from the start of a run until it ended (done, failed or cancelled); any thread.
+    bool IsBusy() const { return m_busy.load(); }
 
 protected:
     const char* GetClassName() const override { return "CWZirazarAnalysisSessionThread"; }
@@ -26,9 +30,11 @@ protected:
 private:
     void OnMsgSessionStart();
     void OnMsgSessionContinue();
+    void OnMsgSessionCancel();
     // Takes every waiting message of this kind out of the queue.
     void RemovePending(int kind);
 
     CWResponseTargets m_targets;
     std::unique_ptr<CWZirazarAnalysisSession> m_session; // worker thread only
+    std::atomic<bool> m_busy{false};
 };

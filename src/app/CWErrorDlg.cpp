@@ -1,5 +1,8 @@
 #include "app/CWErrorDlg.h"
 
+#include "core/CHFileUtils.h"
+
+#include <QDir>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,7 +15,9 @@ CWErrorDlg::CWErrorDlg(const CHError& error, QWidget* parent) : QDialog(parent),
     m_list->setObjectName("list1001");
     m_list->setAccessibleName("An Error Occurred");
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Long messages (paths, reasons) wrap instead of running off to the right.
+    m_list->setWordWrap(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* ok = new QPushButton("OK", this);
     auto* details = new QPushButton("Show Details", this);
     auto* write = new QPushButton("Write to File", this);
@@ -47,8 +52,16 @@ void CWErrorDlg::ShowLines(const std::vector<std::string>& lines) {
 }
 
 void CWErrorDlg::WriteToFile() {
+    CHFileUtils::ClearLastWriteFailure();
     const std::string name = m_error.WriteNextDetailsFile();
-    ShowLines({"Error details written to the file:", name});
+    const CHFileUtils::WriteFailure& failure = CHFileUtils::LastWriteFailure();
+    const std::string folder = QDir::currentPath().toStdString();
+    if (!failure.path.empty()) {
+        ShowLines({"Error details could not be written to the file:",
+                   folder + '/' + name + ": " + failure.reason});
+        return;
+    }
+    ShowLines({"Error details written to the file:", name, "in the folder:", folder});
 }
 
 QStringList CWErrorDlg::Lines() const {

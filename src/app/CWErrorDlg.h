@@ -7,8 +7,9 @@
 class QListWidget;
 
 // The error dialog, "An Error Occurred": the message one line per item, "Show Details" adds the
-// call stack, "Write to File" writes "Error Details <n>.txt" into the current folder. The lines
-// themselves come from CHError::DialogLines, so the command line and tests share them.
+// call stack, "Write to File" writes "Error Details <n>.txt" into the current folder and names the
+// folder, or says why it could not. The lines themselves come from CHError::DialogLines, so the
+// command line and tests share them.
 class CWErrorDlg : public QDialog {
 public:
     enum ControlId : int { IdList = 1001, IdOk = 1002, IdShowDetails = 1003, IdWriteToFile = 1004 };

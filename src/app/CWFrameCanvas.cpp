@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 CWFrameCanvas::CWFrameCanvas(CWWorkerView& view) : QWidget(&view), m_view(view) {
     setFocusPolicy(Qt::StrongFocus);
@@ -41,6 +42,10 @@ void CWFrameCanvas::mouseReleaseEvent(QMouseEvent* event) {
 
 void CWFrameCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     m_view.ForwardMouse(MsgViewDoubleClick, *event);
+}
+
+void CWFrameCanvas::wheelEvent(QWheelEvent* event) {
+    m_view.ForwardWheel(*event);
 }
 
 void CWFrameCanvas::keyPressEvent(QKeyEvent* event) {

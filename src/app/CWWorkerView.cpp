@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -202,6 +203,17 @@ void CWWorkerView::ForwardMouse(int kind, const QMouseEvent& event) {
     if (kind == MsgViewMousePress) m_area.setActiveSubWindow(m_subWindow);
     Send(contextMenu ? MsgViewContextMenu : kind, std::move(mouse), kind == MsgViewMouseMove);
     if (contextMenu) ShowContextMenu(event.globalPosition().toPoint());
+}
+
+void CWWorkerView::ForwardWheel(const QWheelEvent& event) {
+    auto mouse = std::make_unique<CWViewMouse>();
+    const QPoint position = event.position().toPoint();
+    mouse->x = position.x();
+    mouse->y = position.y();
+    mouse->buttons = static_cast<int>(event.buttons().toInt());
+    mouse->modifiers = static_cast<int>(event.modifiers().toInt());
+    mouse->wheelDelta = event.angleDelta().y();
+    Send(MsgViewWheel, std::move(mouse));
 }
 
 void CWWorkerView::ForwardKey(const QKeyEvent& event, bool press) {

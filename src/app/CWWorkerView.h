@@ -16,6 +16,7 @@ class QMdiSubWindow;
 class QMenu;
 class QMouseEvent;
 class QKeyEvent;
+class QWheelEvent;
 class QPainter;
 class QToolBar;
 class QHBoxLayout;
@@ -54,6 +55,7 @@ public:
     // Input from the canvas (canvas pixels).
     void ForwardMouse(int kind, const QMouseEvent& event);
     void ForwardKey(const QKeyEvent& event, bool press);
+    void ForwardWheel(const QWheelEvent& event);
     void OnCanvasResized();
     // Painted by the canvas after the frame.
     virtual void PaintOverlay(QPainter& painter);

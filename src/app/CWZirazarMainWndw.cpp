@@ -1,6 +1,7 @@
 #include "app/CWZirazarMainWndw.h"
 
 #include "analysis/CWZirazarAD936XAnalysisDlg.h"
+#include "app/CHScreenFit.h"
 #include "app/CHWindowGrid.h"
 #include "app/CWAccessibleNames.h"
 #include "app/CWErrorDlg.h"
@@ -24,11 +25,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFile>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 
@@ -45,6 +48,14 @@ CHRect ToRect(const QRect& r) {
 // The order in which the main window tells the windows about the client area, and Apply
 // and Arrange ask them.
 constexpr int kWindowOrder[] = {WorkerAnalog, WorkerDigital, WorkerTotal, WorkerConfig, WorkerFIR};
+
+// The available areas (without panels) of the screens there are now.
+std::vector<CHRect> AvailableScreens() {
+    std::vector<CHRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(ToRect(screen->availableGeometry()));
+    return screens;
+}
 
 CWDialogRequest SettingsFileRequest(CWDialogRequest::Kind kind, const char* caption) {
     CWDialogRequest request;
@@ -72,6 +83,7 @@ CWZirazarMainWndw::CWZirazarMainWndw(CWWindowHub& hub, CWZirazarWorkers& workers
     for (int worker : kWindowOrder)
         m_views[worker] = m_workers.MakeView(worker, *m_area);
     m_activeDialog = new CWZirazarActivePlotsDlg(*this, m_workers);
+    setMinimumSize(CHScreenFit::kMinWidth, CHScreenFit::kMinHeight);
     m_hub.SetMainWindow(this);
     CWAccessibleNames::NameByText(*this);
 }
@@ -230,7 +242,44 @@ void CWZirazarMainWndw::OnThreadReady(int worker) {
         if (!ready) return;
     m_windowsReady = true;
     ForwardClientArea();
-    DoMenuFileRecallStartupSettings();
+    if (StartupSettingsExist())
+        DoMenuFileRecallStartupSettings();
+    else
+        LayOutFirstStart();
+}
+
+bool CWZirazarMainWndw::StartupSettingsExist() {
+    bool exist = false;
+    Run("CWZirazarMainWndw::StartupSettingsExist", [&] {
+        CWAppSettings::SetFileNameToStartupSettings();
+        exist =
+            QFile::exists(QString::fromStdString(CWAppSettings::GetAppSettings().GetFileName()));
+    });
+    return exist;
+}
+
+void CWZirazarMainWndw::LayOutFirstStart() {
+    // Without startup settings nothing says where the windows go: a new user sees all five,
+    // arranged in a main window large enough to read them.
+    const QScreen* current = screen();
+    if (current) PlaceFrame(CHScreenFit::FirstStart(ToRect(current->availableGeometry())));
+    Run("CWZirazarMainWndw::LayOutFirstStart", [&] {
+        for (int worker : kWindowOrder)
+            m_workers.Thread(worker).GetQueue().PutMessage(
+                CWZirazarWorkers::WindowIds(worker).showKind, 1);
+    });
+    // At once rather than on a timer: the workers take the show messages before the arrange's
+    // requests, and no timer is left to fire into a shutdown.
+    ArrangeWindows();
+}
+
+void CWZirazarMainWndw::PlaceFrame(const CHRect& outerRect) {
+    // The rectangle is the outer one; the frame's share is taken off the size.
+    const QRect frame = frameGeometry();
+    const QRect outer = ToQRect(outerRect);
+    move(outer.topLeft());
+    resize(std::max(1, outer.width() - (frame.width() - width())),
+           std::max(1, outer.height() - (frame.height() - height())));
 }
 
 void CWZirazarMainWndw::RelayStep(int doneWorker, bool save) {
@@ -396,14 +445,10 @@ void CWZirazarMainWndw::OnMsgBeginRecallSettings() {
             return; // a file that cannot be read stops the recall without a message
         }
         CHRect rect;
-        if (settings.GetValue("MainWindow:Rect", rect)) {
-            // The rectangle is the outer one; the frame's share is taken off the size.
-            const QRect frame = frameGeometry();
-            const QRect outer = ToQRect(rect);
-            move(outer.topLeft());
-            resize(std::max(1, outer.width() - (frame.width() - width())),
-                   std::max(1, outer.height() - (frame.height() - height())));
-        }
+        // A rectangle from other screens or a damaged file comes back visible and of a sane
+        // size on the screens there are now.
+        if (settings.GetValue("MainWindow:Rect", rect))
+            PlaceFrame(CHScreenFit::Fit(rect, AvailableScreens()));
         m_designSheet->RecallSettings(settings);
         m_workers.Thread(WorkerSession).GetQueue().PutMessage(MsgRecallSettings, &settings);
     });

@@ -94,6 +94,12 @@ private:
                         std::function<void()> handler);
     void Run(const char* name, const std::function<void()>& body);
     void OnThreadReady(int worker);
+    // Whether the startup settings file is there (it names it as the settings file).
+    bool StartupSettingsExist();
+    // A first start: the main window sized for the screen, the five windows shown and arranged.
+    void LayOutFirstStart();
+    // Moves and sizes the window so that its outer (frame) rectangle is outerRect.
+    void PlaceFrame(const CHRect& outerRect);
     void RelayStep(int doneWorker, bool save);
     void ForwardClientArea();
     void ClearPlots();

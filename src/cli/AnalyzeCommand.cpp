@@ -21,11 +21,6 @@
 
 namespace {
 
-// A response needs two points; 100,000 points (about 10 MB a file) is far more than any plot
-// shows.
-constexpr int kMinPoints = 2;
-constexpr int kMaxPoints = 100000;
-
 // Picks the value of option among choices; its index, or fallback when the option is absent.
 int Choice(const CliArgs& options, const std::string& option,
            const std::vector<std::string>& choices, int fallback) {
@@ -49,9 +44,10 @@ CHAnalysisSettings ReadSettings(const CliArgs& options) {
     if (points != "auto") {
         settings.autoNumFreqs = false;
         settings.numFreqs = options.Integer("--points", 0);
-        if (settings.numFreqs < kMinPoints || settings.numFreqs > kMaxPoints)
-            throw CliUsageError("--points " + points + ": from " + std::to_string(kMinPoints) +
-                                " to " + std::to_string(kMaxPoints) + ", or auto");
+        if (!CHAnalysisSettings::NumFreqsInRange(settings.numFreqs))
+            throw CliUsageError("--points " + points + ": from " +
+                                std::to_string(CHAnalysisSettings::kMinNumFreqs) + " to " +
+                                std::to_string(CHAnalysisSettings::kMaxNumFreqs) + ", or auto");
     }
     return settings;
 }

@@ -22,12 +22,13 @@ void PrintUsage(std::FILE* out) {
         std::fprintf(out, "       zirazar-cli %s\n", command.usage);
 }
 
-// The library's message, the path and system reason of a failed write, the command's context
-// and with verbose the call stack.
+// The library's message, the path and system reason of a failed write (unless the message
+// already names them), the command's context and with verbose the call stack.
 void PrintError(const CHError& error, bool verbose, const std::string& context = {}) {
-    std::fprintf(stderr, "%s\n", error.GetMessage().c_str());
+    const std::string& message = error.GetMessage();
+    std::fprintf(stderr, "%s\n", message.c_str());
     if (const CHFileUtils::WriteFailure& failure = CHFileUtils::LastWriteFailure();
-        !failure.path.empty())
+        !failure.path.empty() && message.find('\n' + failure.path + ": ") == std::string::npos)
         std::fprintf(stderr, "%s: %s\n", failure.path.c_str(), failure.reason.c_str());
     if (!context.empty()) std::fprintf(stderr, "%s\n", context.c_str());
     if (verbose && error.HasCallStack())

@@ -12,6 +12,8 @@
 #include "plot/CWPlotText.h"
 #include "plot/CWSvgPicture.h"
 
+#include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -40,9 +42,17 @@ bool CWZirazarConfigWndw::SetParam(CWGetSetData& request) {
     switch (request.GetParamId()) {
     case ParamAD936XConfig:
         m_config936.CopyFrom(&request.GetObject<CHAD936XBBConfig>());
+        m_hasConfig = true;
+        m_failure.clear();
         return true;
     case ParamAD937XConfig:
         m_config937.CopyFrom(&request.GetObject<CHAD937XBBConfig>());
+        m_hasConfig = true;
+        m_failure.clear();
+        return true;
+    case ParamFailure:
+        m_failure = request.GetString();
+        m_hasConfig = false;
         return true;
     case ParamChipFamily:
         m_chipFamily = request.GetInt();
@@ -116,6 +126,10 @@ void CWZirazarConfigWndw::RecallSettings(CHAppSettings& settings) {
 void CWZirazarConfigWndw::Clear() {
     m_config936.Reset();
     m_config937.Reset();
+    // A cleared window shows no name above values it no longer has.
+    m_hasConfig = false;
+    m_failure.clear();
+    m_fileName.clear();
 }
 
 void CWZirazarConfigWndw::SetFontSize(int fontSize) {
@@ -182,26 +196,69 @@ void CWZirazarConfigWndw::OnSaveImageDialog(const CWDialogResult& result) {
 
 // ----- drawing -----
 
-void CWZirazarConfigWndw::DrawText(QPainter& painter) const {
-    const int size = (m_fontSize == 14 || m_fontSize == 18 || m_fontSize == 20) ? m_fontSize : 16;
-    painter.setFont(CWPlotText::MakeFont(CWPlotText::FontFamily::Sans, size));
-    painter.setPen(Qt::black);
+namespace {
+
+// The font size the lines are drawn at: 14, 18 or 20, else 16.
+int DrawnFontSize(int fontSize) {
+    return (fontSize == 14 || fontSize == 18 || fontSize == 20) ? fontSize : 16;
+}
+
+} // namespace
+
+std::vector<CHBBConfigTextLine> CWZirazarConfigWndw::Lines() const {
+    if (!m_failure.empty()) {
+        // The failure in place of the lines, one text line per message line.
+        std::vector<CHBBConfigTextLine> lines{
+            {0, CHBBConfigText::kFileNameX, "Analysis failed:", true}};
+        std::size_t start = 0;
+        while (start <= m_failure.size()) {
+            const std::size_t end = std::min(m_failure.find('\n', start), m_failure.size());
+            lines.push_back({static_cast<int>(lines.size()), CHBBConfigText::kFileNameX,
+                             m_failure.substr(start, end - start), true});
+            start = end + 1;
+        }
+        return lines;
+    }
+    if (!m_hasConfig) return {};
+    if (m_chipFamily == kChipAD936X) return CHBBConfigText::AD936XLines(m_config936);
+    if (m_chipFamily == kChipAD937X) return CHBBConfigText::AD937XLines(m_config937);
+    return {};
+}
+
+int CWZirazarConfigWndw::ContentHeight() const {
+    const int size = DrawnFontSize(m_fontSize);
     const bool hasFileName = !m_fileName.empty();
-    if (hasFileName)
+    int lastLine = -1;
+    for (const CHBBConfigTextLine& line : Lines())
+        lastLine = std::max(lastLine, line.line);
+    const QFontMetrics metrics(CWPlotText::MakeFont(CWPlotText::FontFamily::Sans, size));
+    return CHBBConfigText::LineY(lastLine + 1, hasFileName, size) + metrics.descent();
+}
+
+void CWZirazarConfigWndw::DrawText(QPainter& painter, int scrollY) const {
+    const int size = DrawnFontSize(m_fontSize);
+    const QFont font = CWPlotText::MakeFont(CWPlotText::FontFamily::Sans, size);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.translate(0, -scrollY);
+    const bool hasFileName = !m_fileName.empty();
+    if (hasFileName) {
+        // A long path keeps its start and its end: the middle gives way.
+        const int room =
+            painter.device() ? painter.device()->width() - 2 * CHBBConfigText::kFileNameX : 0;
+        const QString name =
+            QString::fromStdString(CHFileUtils::GetNameWithExtension(m_fileName.c_str()));
         CWPlotText::DrawAlignedText(
             painter, CHBBConfigText::kFileNameX, 0,
-            QString::fromStdString(CHFileUtils::GetNameWithExtension(m_fileName.c_str())),
+            room > 0 ? QFontMetrics(font).elidedText(name, Qt::ElideMiddle, room) : name,
             CWPlotText::AlignLeft | CWPlotText::AlignTop);
-    std::vector<CHBBConfigTextLine> lines;
-    if (m_chipFamily == kChipAD936X)
-        lines = CHBBConfigText::AD936XLines(m_config936);
-    else if (m_chipFamily == kChipAD937X)
-        lines = CHBBConfigText::AD937XLines(m_config937);
+    }
     const QColor warning = ToQColor(CHBBConfigText::kWarningColor);
-    for (const CHBBConfigTextLine& line : lines) {
+    for (const CHBBConfigTextLine& line : Lines()) {
         painter.setPen(line.warning ? warning : QColor(Qt::black));
         CWPlotText::DrawAlignedText(
             painter, line.x, CHBBConfigText::LineY(line.line, hasFileName, size),
             QString::fromStdString(line.text), CWPlotText::AlignLeft | CWPlotText::AlignTop);
     }
+    painter.translate(0, scrollY);
 }

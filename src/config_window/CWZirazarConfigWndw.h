@@ -3,7 +3,10 @@
 #include "models/ad936x/CHAD936XBBConfig.h"
 #include "models/ad937x/CHAD937XBBConfig.h"
 
+#include "config_window/CHBBConfigText.h"
+
 #include <string>
+#include <vector>
 
 class CHAppSettings;
 class CWGetSetData;
@@ -25,6 +28,7 @@ public:
         ParamVisible = 5,      // get and set, boolean
         ParamPlace = 6,        // no-wait rectangle: the window's outer rectangle
         ParamMainClient = 7,   // no-wait rectangle: the main window's work area
+        ParamFailure = 8,      // set, string: why the last analysis failed (shown instead)
     };
     enum Command : int {
         CmdCopyImage = 37101,
@@ -46,11 +50,17 @@ public:
     void OnCommand(int commandId);
     void OnSaveImageDialog(const CWDialogResult& result);
 
-    // The text lines at the current font size, black or in the warning colour.
-    void DrawText(QPainter& painter) const;
+    // The text lines at the current font size, black or in the warning colour; nothing before
+    // a configuration arrived, the failure after a failed analysis. scrollY pixels of the text
+    // are scrolled out at the top.
+    void DrawText(QPainter& painter, int scrollY = 0) const;
+    // The height of everything DrawText draws, pixels.
+    int ContentHeight() const;
     int GetFontSize() const { return m_fontSize; }
 
 private:
+    // The lines DrawText draws under the file name.
+    std::vector<CHBBConfigTextLine> Lines() const;
     void SetFileName(const std::string& fileName);
     void SetFontSize(int fontSize);
     void UpdateMenu();
@@ -61,6 +71,8 @@ private:
     CHAD936XBBConfig m_config936;
     CHAD937XBBConfig m_config937;
     int m_chipFamily = kChipAD936X;
+    bool m_hasConfig = false; // a configuration arrived since the last clear
+    std::string m_failure;    // of the last analysis; empty when it did not fail
     std::string m_fileName;
     int m_fontSize = 16;
     int m_saveRequestId = 0;

@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 CWZirazarConfigWndwThread::CWZirazarConfigWndwThread(CWWindowHub& hub)
     : CWWindowWorker(hub, "Baseband Configuration", CHRect{100, 100, 500, 500}) {}
 
@@ -26,8 +28,24 @@ void CWZirazarConfigWndwThread::OnCreateWindow() {
 void CWZirazarConfigWndwThread::DrawClient(QImage& image) {
     if (!m_window) return;
     image.fill(Qt::white);
+    m_scrollY = ClampedScroll(m_scrollY);
     QPainter painter(&image);
-    m_window->DrawText(painter);
+    m_window->DrawText(painter, m_scrollY);
+}
+
+int CWZirazarConfigWndwThread::ClampedScroll(int scrollY) {
+    const int hidden = m_window ? m_window->ContentHeight() - GetClientSize().height() : 0;
+    return std::clamp(scrollY, 0, std::max(hidden, 0));
+}
+
+void CWZirazarConfigWndwThread::OnViewMouse(int kind, const CWViewMouse& mouse) {
+    if (kind != MsgViewWheel || !m_window) return;
+    // A notch (120) scrolls three rows of text.
+    const int scrollY =
+        ClampedScroll(m_scrollY - mouse.wheelDelta * 3 * m_window->GetFontSize() / 120);
+    if (scrollY == m_scrollY) return;
+    m_scrollY = scrollY;
+    Redraw();
 }
 
 void CWZirazarConfigWndwThread::OnMsgGetParam(CWGetSetData& request) {

@@ -31,6 +31,8 @@ protected:
     void OnWorkerMessage(const CWThreadMessage& message) override;
     void OnViewCommand(int commandId) override;
     void OnViewDialogResult(const CWDialogResult& result) override;
+    // The wheel scrolls text that does not fit the window.
+    void OnViewMouse(int kind, const CWViewMouse& mouse) override;
 
 private:
     // The window acts on its own frame through the worker's protected operations.
@@ -38,5 +40,9 @@ private:
 
     CWZirazarConfigWndw& Window();
 
+    // The scroll position limited to the text that lies below the window's bottom edge.
+    int ClampedScroll(int scrollY);
+
     std::unique_ptr<CWZirazarConfigWndw> m_window;
+    int m_scrollY = 0; // pixels of text scrolled out at the top
 };

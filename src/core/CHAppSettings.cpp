@@ -5,6 +5,8 @@
 #include "core/CHError.h"
 #include "core/CHFileUtils.h"
 
+#include <cerrno>
+
 namespace {
 
 const char* const kFirstLine = "Settings File v1\n";
@@ -33,7 +35,10 @@ const std::string& CHAppSettings::GetFileName() const {
 CHAppSettings::File CHAppSettings::OpenFile(const char* mode, const char* method) {
     if (!m_fileName) throw CHError("Null pointer to input file name.", method);
     File file(std::fopen(m_fileName->c_str(), mode));
-    if (!file) throw CHError("Error opening settings file.", method);
+    if (!file)
+        throw CHError(
+            CHFileUtils::MessageWithPath("Error opening settings file.", *m_fileName, errno),
+            method);
     return file;
 }
 
@@ -48,8 +53,10 @@ CHAppSettings::File CHAppSettings::OpenFileForReading() {
 void CHAppSettings::ResetContents() {
     constexpr const char* kMethod = "CHAppSettings::ResetContents";
     if (!m_fileName) throw CHError("Null pointer to input file name.", kMethod);
-    if (!CHFileUtils::ReplaceFileContents(*m_fileName, kFirstLine))
-        throw CHError("Error opening settings file.", kMethod);
+    if (const auto written = CHFileUtils::ReplaceFileContents(*m_fileName, kFirstLine); !written)
+        throw CHError(CHFileUtils::MessageWithPath("Error opening settings file.", *m_fileName,
+                                                   written.systemError),
+                      kMethod);
 }
 
 template <class... Args>

@@ -176,4 +176,8 @@ std::string SystemReason(int errorNumber) {
     return std::strerror(errorNumber);
 }
 
+std::string MessageWithPath(const char* message, const std::string& path, int errorNumber) {
+    return std::string(message) + '\n' + path + ": " + SystemReason(errorNumber);
+}
+
 } // namespace CHFileUtils

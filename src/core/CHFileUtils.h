@@ -58,4 +58,8 @@ BoundedRead ReadBoundedFile(const std::string& path, std::uint64_t maxBytes = kM
 // The system's text for an errno value ("Permission denied").
 std::string SystemReason(int errorNumber);
 
+// An error message that says which file failed and why: message, a line end, then
+// "path: reason" (the dialog lists the two lines; the command line prints them as they are).
+std::string MessageWithPath(const char* message, const std::string& path, int errorNumber);
+
 } // namespace CHFileUtils

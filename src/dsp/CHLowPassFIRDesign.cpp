@@ -52,7 +52,8 @@ void CHLowPassFIRDesign::SaveCoeffsToFile(const std::string& path, int format) c
             throw CHError("No coefficients to output.");
         const std::string text =
             CHFIRCoeffFile::FormatCoeffs(format, GetCoeffs(), GetIntCoeffs(), GetNumTaps());
-        if (!CHFileUtils::ReplaceFileContents(path, text))
-            throw CHError("Error creating output file.");
+        if (const auto written = CHFileUtils::ReplaceFileContents(path, text); !written)
+            throw CHError(CHFileUtils::MessageWithPath("Error creating output file.", path,
+                                                       written.systemError));
     });
 }

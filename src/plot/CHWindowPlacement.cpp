@@ -15,8 +15,10 @@ CHRect Constrain(const CHRect& proposed, const CHRect& current, const CHRect& ar
     if (moved) {
         const int width = result.right - result.left;
         const int height = result.bottom - result.top;
-        result.left = std::max(result.left, area.left);
-        result.top = std::max(result.top, area.top);
+        // A rectangle from a damaged settings file must not put the window out of sight: a
+        // corner of it stays in the area.
+        result.left = std::max(std::min(result.left, area.right - kLeastVisiblePx), area.left);
+        result.top = std::max(std::min(result.top, area.bottom - kLeastVisiblePx), area.top);
         result.right = result.left + width;
         result.bottom = result.top + height;
     }

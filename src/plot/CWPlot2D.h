@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CHDArray;
@@ -28,6 +29,9 @@ class CWPlot2D {
 public:
     static constexpr int kMaxDatasets = 8;
     static constexpr int kMaxMemories = 2;
+    // The top-right notation's baseline (and the legend's first row) stands this far above the
+    // plot area.
+    static constexpr int kNotationBaselineAboveTop = 4;
     // Longest polyline handed to the painter in one call.
     static constexpr int kMaxPolylinePoints = 16000;
 
@@ -40,8 +44,9 @@ public:
     virtual void DrawOverlay(QPainter& dc);
     virtual void DrawOverlay2(QPainter& dc);
     // Writes the plotted data as tab-separated text (header of stripped titles and labels, one
-    // line per point, values in data units); nothing happens while dataValid is false. The file
-    // is replaced only when it was written completely.
+    // line per point, values in data units; a set whose x values differ from the first set's
+    // gets an x column of its own before its y column); nothing happens while dataValid is
+    // false. The file is replaced only when it was written completely.
     virtual void SaveDataToFile(const char* fileName);
 
     // Stores n >= 1 points of data set 1..datasetCount; the float x / double y pairing is not
@@ -86,6 +91,9 @@ public:
     // -180..180 for phase data spanning more than half a turn inside it; otherwise the ends
     // rounded to multiples of 180 and a searched NiceLimits.
     static void NicePhaseLimits(double& min, double& max);
+    // Group delay (seconds) rounded as NiceLimits does in nanoseconds, spanning at least 1 ns or
+    // 2% of the delay.
+    static void NiceGroupDelayLimits(double& min, double& max);
 
     // Maps n >= 1 values to pixel columns and rows; the inputs are clamped to the axis ranges
     // in place.
@@ -138,6 +146,9 @@ public:
     double yMin = 0.0, yMax = 1.0;
     double xPixelsPerUnit = 0.0; // per decade on a log axis
     double yPixelsPerUnit = 0.0;
+    // When set, the y auto-scale reads only the points whose x lies in this range (the pass band
+    // of a group delay view, so that stop-band spikes do not set the scale).
+    std::optional<std::pair<double, double>> yAutoScaleXRange;
     double barWidth = 5.0;     // on a linear x axis, x data units
     double xUnitDivisor = 1.0; // tick values are printed as value / divisor
     double yUnitDivisor = 1.0;
@@ -174,6 +185,26 @@ public:
     QFont verticalFont; // drawn rotated so that the text runs upwards
 
 private:
+    // True when data set 0..7 has the same x values as the first set (same point count).
+    bool SharesFirstXData(int set) const;
+    // The x or y values of every data set that auto-scale reads (NaN left out); with a window
+    // only those at x inside it.
+    std::vector<double>
+    AutoScaleValues(bool isX, const std::optional<std::pair<double, double>>& window) const;
+    // Where each legend label stands: its right edge and its row above the plot area (row 0
+    // shares the top-right notation's baseline, further rows stand above it).
+    struct LegendPlace {
+        int set; // 1..8
+        int right;
+        int row;
+    };
+    std::vector<LegendPlace> LegendPlaces() const;
+    int LegendRowHeight() const;
+    // plotRect from clientRect and the margins (defaults for those still -1), moved down for
+    // legend rows beyond the first.
+    void ComputePlotRect();
+    // An empty plot: its frame and grid, and "No data" in the middle.
+    void PaintNoData(QPainter& dc);
     // Auto-scale of one axis from the data sets' extremes.
     void AutoScaleAxis(bool isX);
     // Pen colour of a colour number, checked.

@@ -1,4 +1,5 @@
-// The plot data file: tab-separated text, one column per data set.
+// The plot data file: tab-separated text, one column per data set, with an x column of its own
+// for every set whose x values differ from the first set's.
 #include "plot/CWPlot2D.h"
 
 #include "core/CHCallGuard.h"
@@ -11,6 +12,11 @@
 
 namespace {
 
+double ValueAt(const std::unique_ptr<CHFArray>& floats, const std::unique_ptr<CHDArray>& doubles,
+               int i) {
+    return doubles ? doubles->GetData()[i] : static_cast<double>(floats->GetData()[i]);
+}
+
 // "%f" for float data, "%.12lE" for double data.
 void AppendValue(std::string& out, const std::unique_ptr<CHFArray>& floats,
                  const std::unique_ptr<CHDArray>& doubles, int i) {
@@ -21,6 +27,13 @@ void AppendValue(std::string& out, const std::unique_ptr<CHFArray>& floats,
 }
 
 } // namespace
+
+bool CWPlot2D::SharesFirstXData(int set) const {
+    const auto s = static_cast<std::size_t>(set);
+    for (int i = 0; i < pointCount[0]; ++i)
+        if (ValueAt(xFloat[s], xDouble[s], i) != ValueAt(xFloat[0], xDouble[0], i)) return false;
+    return true;
+}
 
 void CWPlot2D::SaveDataToFile(const char* fileName) {
     CHCallGuard("CWPlot2D::SaveDataToFile", [&] {
@@ -37,24 +50,35 @@ void CWPlot2D::SaveDataToFile(const char* fileName) {
                 throw CHError(
                     "Attempt to write a file with differing number of points in the data sets.");
         }
+        // A set on a grid of its own (the receive trace at the ADC rate, the real parts of an
+        // Imaginary-vs-Real view) is written against its own x values, never against set 1's.
+        std::array<bool, kMaxDatasets> ownX{};
+        for (std::size_t s = 1; s < sets; ++s)
+            ownX[s] = !SharesFirstXData(static_cast<int>(s));
 
+        const std::string xTitle = CHAxisScale::StripUnitsFromText(xAxisLabel.value_or(""));
         const std::string yTitle = CHAxisScale::StripUnitsFromText(yAxisLabel.value_or(""));
-        std::string content = CHAxisScale::StripUnitsFromText(xAxisLabel.value_or(""));
+        std::string content = xTitle;
         for (std::size_t s = 0; s < sets; ++s) {
-            content += '\t';
-            if (datasetLabel[s]) content += *datasetLabel[s] + ' ';
-            content += yTitle;
+            const std::string label = datasetLabel[s] ? *datasetLabel[s] + ' ' : "";
+            if (ownX[s]) content += '\t' + label + xTitle;
+            content += '\t' + label + yTitle;
         }
         content += '\n';
         for (int i = 0; i < pointCount[0]; ++i) {
             AppendValue(content, xFloat[0], xDouble[0], i);
             for (std::size_t s = 0; s < sets; ++s) {
+                if (ownX[s]) {
+                    content += '\t';
+                    AppendValue(content, xFloat[s], xDouble[s], i);
+                }
                 content += '\t';
                 AppendValue(content, yFloat[s], yDouble[s], i);
             }
             content += '\n';
         }
-        if (!CHFileUtils::ReplaceFileContents(fileName, content))
-            throw CHError("Error creating output file.");
+        if (const auto written = CHFileUtils::ReplaceFileContents(fileName, content); !written)
+            throw CHError(CHFileUtils::MessageWithPath("Error creating output file.", fileName,
+                                                       written.systemError));
     });
 }

@@ -6,7 +6,13 @@
 #include "dsp/CHFArray.h"
 #include "plot/CHAxisScale.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,11 +29,44 @@ constexpr double kNoDataMax = -1e39;
 // A log axis shows at most six decades.
 constexpr double kLogAxisMinRatio = 1e-6;
 
-template <typename T> void WidenRange(const T* values, int n, double& min, double& max) {
+// Values of one array as doubles; NaN takes no part. With a window, only points whose x lies
+// in it.
+template <typename T, typename X>
+void Collect(const T* values, const X* x, int n,
+             const std::optional<std::pair<double, double>>& window, std::vector<double>& out) {
     for (int i = 0; i < n; ++i) {
         const double v = values[i];
-        if (v < min) min = v; // NaN takes no part
-        if (v > max) max = v;
+        if (std::isnan(v)) continue;
+        if (window && x && (x[i] < window->first || x[i] > window->second)) continue;
+        out.push_back(v);
+    }
+}
+
+// The least span of a group delay axis: 1 ns, or 2% of the delay.
+constexpr double kLeastGroupDelaySpanNs = 1.0;
+constexpr double kLeastGroupDelaySpanShare = 0.02;
+
+// A dB axis over a wide span: at least this much room above the highest value, so that a pass
+// band at 0 dB does not lie on the frame.
+constexpr double kDbHeadroom = 1.0;
+// The stop band's floor is the level this share of the values lies above: a few deep nulls do
+// not squash the rest of the plot.
+constexpr double kDbFloorQuantile = 0.01;
+
+// Ten divisions of the smallest multiple of 5 dB (from 10 dB) that reach from the floor to the
+// first multiple of the step at least kDbHeadroom above the highest value.
+void WideDbLimits(std::vector<double>& values, double& min, double& max) {
+    const auto floorAt =
+        values.begin() + static_cast<std::ptrdiff_t>(kDbFloorQuantile * (values.size() - 1));
+    std::nth_element(values.begin(), floorAt, values.end());
+    const double floor = *floorAt;
+    for (double step = 10.0;; step += 5.0) {
+        const double top = step * std::ceil((max + kDbHeadroom) / step);
+        if (top - 10.0 * step <= floor || step >= 1000.0) {
+            max = top;
+            min = top - 10.0 * step;
+            return;
+        }
     }
 }
 
@@ -51,6 +90,23 @@ void TenStepWindow(double min, double max, double step, double& lo, double& hi) 
 }
 
 } // namespace
+
+void CWPlot2D::NiceGroupDelayLimits(double& min, double& max) {
+    // Rounded in nanoseconds (the searched steps start at 1e-6); a flat delay (a linear-phase
+    // pass band) still gets a readable span.
+    constexpr double kNanoseconds = 1e9;
+    double lo = min * kNanoseconds, hi = max * kNanoseconds;
+    const double leastSpan =
+        std::max(kLeastGroupDelaySpanNs, kLeastGroupDelaySpanShare * std::fabs(hi + lo) / 2.0);
+    if (hi - lo < leastSpan) {
+        const double middle = (hi + lo) / 2.0;
+        lo = middle - leastSpan / 2.0;
+        hi = middle + leastSpan / 2.0;
+    }
+    NiceLimits(lo, hi, -1.0);
+    min = lo / kNanoseconds;
+    max = hi / kNanoseconds;
+}
 
 void CWPlot2D::NiceLimits(double& min, double& max, double step) {
     if (!std::isfinite(min) || !std::isfinite(max)) return;
@@ -87,14 +143,36 @@ void CWPlot2D::NicePhaseLimits(double& min, double& max) {
     NiceLimits(min, max, -1.0);
 }
 
-void CWPlot2D::AutoScaleAxis(bool isX) {
-    double min = kNoDataMin;
-    double max = kNoDataMax;
+std::vector<double>
+CWPlot2D::AutoScaleValues(bool isX, const std::optional<std::pair<double, double>>& window) const {
+    std::vector<double> values;
     for (std::size_t i = 0; i < static_cast<std::size_t>(datasetCount); ++i) {
         const auto& floats = isX ? xFloat[i] : yFloat[i];
         const auto& doubles = isX ? xDouble[i] : yDouble[i];
-        if (floats) WidenRange(floats->GetData(), floats->GetNumPoints(), min, max);
-        if (doubles) WidenRange(doubles->GetData(), doubles->GetNumPoints(), min, max);
+        const float* xf = xFloat[i] ? xFloat[i]->GetData() : nullptr;
+        const double* xd = xDouble[i] ? xDouble[i]->GetData() : nullptr;
+        const auto collect = [&](const auto* data, int n) {
+            if (xd)
+                Collect(data, xd, n, window, values);
+            else
+                Collect(data, xf, n, window, values);
+        };
+        if (floats) collect(floats->GetData(), floats->GetNumPoints());
+        if (doubles) collect(doubles->GetData(), doubles->GetNumPoints());
+    }
+    return values;
+}
+
+void CWPlot2D::AutoScaleAxis(bool isX) {
+    std::vector<double> values = AutoScaleValues(isX, isX ? std::nullopt : yAutoScaleXRange);
+    // A window that holds no point (data of another band) gives way to all the data.
+    if (values.empty() && !isX && yAutoScaleXRange) values = AutoScaleValues(false, std::nullopt);
+    double min = kNoDataMin;
+    double max = kNoDataMax;
+    if (!values.empty()) {
+        const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+        min = *lo;
+        max = *hi;
     }
     const bool logAxis = isX ? xLog : yLog;
     const int type = isX ? xAxisType : yAxisType;
@@ -107,7 +185,12 @@ void CWPlot2D::AutoScaleAxis(bool isX) {
         } else if (type >= PlotAxisI && type <= PlotAxisAmplitude) {
             NiceLimits(min, max, -1.0);
         } else if (type == PlotAxisMagnitudeDb || type == PlotAxisMagnitudeDbm) {
-            NiceLimits(min, max, max - min > 45.0 ? 10.0 : -1.0);
+            if (max - min > 45.0)
+                WideDbLimits(values, min, max);
+            else
+                NiceLimits(min, max, -1.0);
+        } else if (type == PlotAxisGroupDelay && !isX) {
+            NiceGroupDelayLimits(min, max);
         } else if (type == PlotAxisPhaseDeg || type == PlotAxisUnwrappedPhaseDeg) {
             NicePhaseLimits(min, max);
         } else if (type == PlotAxisSubcarrier && isX) {
@@ -125,7 +208,7 @@ void CWPlot2D::AutoScaleAxis(bool isX) {
     (isX ? xMax : yMax) = max;
 }
 
-void CWPlot2D::ComputeLayout() {
+void CWPlot2D::ComputePlotRect() {
     if (leftMargin == -1) leftMargin = kDefaultLeftMargin;
     if (topMargin == -1)
         topMargin = kDefaultTopMargin + (legendOn || topRightNotationOn ? kTopTextRoom : 0);
@@ -133,7 +216,20 @@ void CWPlot2D::ComputeLayout() {
     if (bottomMargin == -1) bottomMargin = kDefaultBottomMargin;
     plotRect = {clientRect.left + leftMargin, clientRect.top + topMargin,
                 clientRect.right - rightMargin, clientRect.bottom - bottomMargin};
+    if (!legendOn && !topRightNotationOn) return;
+    // Legend rows beyond the first push the plot area down, and the top row of text must not
+    // be cut off at the client area's top edge, whatever the font.
+    int rows = 1;
+    for (const LegendPlace& place : LegendPlaces())
+        rows = std::max(rows, place.row + 1);
+    const int rowHeight = LegendRowHeight();
+    plotRect.top += (rows - 1) * rowHeight;
+    plotRect.top = std::max(plotRect.top, clientRect.top + QFontMetrics(normalFont).ascent() +
+                                              kNotationBaselineAboveTop + (rows - 1) * rowHeight);
+}
 
+void CWPlot2D::ComputeLayout() {
+    ComputePlotRect();
     if (xAutoScale) AutoScaleAxis(true);
     if (yAutoScale) AutoScaleAxis(false);
 

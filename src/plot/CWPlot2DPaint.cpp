@@ -14,8 +14,10 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -28,12 +30,12 @@ QString ToQString(const std::string& text) {
 // Text positions measured from the plot area, pixels.
 constexpr int kXTickTextGap = 6;
 constexpr int kXTickMarkLength = 3;
+// Least room between neighbouring x tick values.
+constexpr int kXTickTextSpacing = 8;
 constexpr int kXTitleGap = 20;
 constexpr int kYTickTextGap = 3;
 constexpr int kYTitleGap = 44;
-constexpr int kLegendBaselineBelowTop = 10;
 constexpr int kLegendSpacing = 5;
-constexpr int kNotationBaselineAboveTop = 4;
 constexpr int kNotationRowHeight = 12;
 constexpr int kNotationInset = 2;
 constexpr int kMaxXDecimals = 4;
@@ -75,6 +77,7 @@ void CWPlot2D::DrawAll(QPainter& dc, bool printing) {
         m_textColorNumber = notationColor;
         if (!dataValid) {
             PaintBackground(dc);
+            PaintNoData(dc);
             return;
         }
         ComputeLayout();
@@ -94,6 +97,19 @@ void CWPlot2D::DrawAll(QPainter& dc, bool printing) {
 void CWPlot2D::PaintBackground(QPainter& dc) {
     dc.fillRect(clientRect.left, clientRect.top, clientRect.right - clientRect.left,
                 clientRect.bottom - clientRect.top, PlotColor(backgroundColor));
+}
+
+void CWPlot2D::PaintNoData(QPainter& dc) {
+    ComputePlotRect();
+    if (plotRect.right - plotRect.left < 2 || plotRect.bottom - plotRect.top < 2) return;
+    CWPainterStateGuard state(dc);
+    if (gridOn) PaintGrid(dc);
+    PaintFrame(dc);
+    dc.setFont(normalFont);
+    dc.setBackgroundMode(Qt::TransparentMode);
+    DrawText(dc, (plotRect.left + plotRect.right) / 2, (plotRect.top + plotRect.bottom) / 2,
+             QStringLiteral("No data"), CWPlotText::AlignCenter | CWPlotText::AlignBaseline,
+             notationColor);
 }
 
 void CWPlot2D::PaintBackgroundBlocks(QPainter& dc) {
@@ -194,17 +210,39 @@ void CWPlot2D::PaintAxesLabels(QPainter& dc) {
                      axesLabelColor);
         }
     } else {
-        const int step = XTickStep(width);
         const double lo = xMin / xUnitDivisor, hi = xMax / xUnitDivisor;
-        const int decimals =
-            xAxisType == PlotAxisPowerAboveAverageDb
-                ? 2
-                : std::min(CHAxisScale::DecimalsForSeries(lo, hi, 10 / step + 1), kMaxXDecimals);
-        for (int i = 0; i <= 10; i += step) {
-            const double value = (xMin + (xMax - xMin) * i / 10.0) / xUnitDivisor;
+        const QFontMetrics metrics(normalFont);
+        // The tick texts at every step divisions of ten; fewer values when neighbours would
+        // touch (long values in a narrow window), never more than the width allows.
+        const auto texts = [&](int step) {
+            const int decimals =
+                xAxisType == PlotAxisPowerAboveAverageDb
+                    ? 2
+                    : std::min(CHAxisScale::DecimalsForSeries(lo, hi, 10 / step + 1),
+                               kMaxXDecimals);
+            std::vector<QString> out;
+            for (int i = 0; i <= 10; i += step)
+                out.push_back(ToQString(CHNumberText::Fixed(
+                    (xMin + (xMax - xMin) * i / 10.0) / xUnitDivisor, decimals)));
+            return out;
+        };
+        int step = XTickStep(width);
+        std::vector<QString> labels = texts(step);
+        const auto fits = [&] {
+            int widest = 0;
+            for (const QString& text : labels)
+                widest = std::max(widest, metrics.horizontalAdvance(text));
+            return widest + kXTickTextSpacing <= step * (width - 1) / 10.0;
+        };
+        for (const int wider : {2, 5, 10}) {
+            if (step >= wider) continue;
+            if (fits()) break;
+            labels = texts(step = wider);
+        }
+        for (int i = 0, k = 0; i <= 10; i += step, ++k) {
             const int px = RoundHalfAway(plotRect.left + i * (width - 1) / 10.0);
-            DrawText(dc, px, xTextTop, ToQString(CHNumberText::Fixed(value, decimals)),
-                     AlignCenter | AlignTop, axesLabelColor);
+            DrawText(dc, px, xTextTop, labels[static_cast<std::size_t>(k)], AlignCenter | AlignTop,
+                     axesLabelColor);
         }
     }
     DrawText(dc, plotRect.left + width / 2, plotRect.bottom + kXTitleGap,
@@ -239,6 +277,39 @@ void CWPlot2D::PaintAxesLabels(QPainter& dc) {
                     ToQString(yAxisLabel.value_or("")), AlignCenter | AlignBottom, true);
 }
 
+std::vector<CWPlot2D::LegendPlace> CWPlot2D::LegendPlaces() const {
+    std::vector<LegendPlace> places;
+    if (!legendOn) return places;
+    const QFontMetrics metrics(normalFont);
+    // The legend stands above the plot area, left of the top-right notation, so that it covers
+    // neither the traces nor the notation; labels that do not fit start a row above.
+    int notationRoom = 0;
+    if (topRightNotationOn && topRightNotation)
+        notationRoom = metrics.horizontalAdvance(ToQString(*topRightNotation)) + 2 * kLegendSpacing;
+    int right = plotRect.right - 1 - notationRoom;
+    int row = 0;
+    bool rowEmpty = true;
+    for (int set = std::min(datasetCount, kMaxDatasets); set >= 1; --set) {
+        const auto& label = datasetLabel[static_cast<std::size_t>(set - 1)];
+        if (!label) continue;
+        const int width = metrics.horizontalAdvance(ToQString(*label));
+        // The first row shares its room with the notation: a label too long for it starts the
+        // next row even when it would stand alone.
+        if (right - width < plotRect.left && (!rowEmpty || (row == 0 && notationRoom > 0))) {
+            right = plotRect.right - 1;
+            ++row;
+        }
+        places.push_back(LegendPlace{set, right, row});
+        right -= width + kLegendSpacing;
+        rowEmpty = false;
+    }
+    return places;
+}
+
+int CWPlot2D::LegendRowHeight() const {
+    return QFontMetrics(normalFont).height();
+}
+
 void CWPlot2D::PaintLegend(QPainter& dc) {
     CHCallGuard("CWPlot2D::PaintLegend", [&] {
         if (!legendOn) return;
@@ -247,25 +318,13 @@ void CWPlot2D::PaintLegend(QPainter& dc) {
         CWPainterStateGuard state(dc);
         dc.setFont(normalFont);
         dc.setBackgroundMode(Qt::TransparentMode);
-        const QFontMetrics metrics(normalFont);
-        int right = plotRect.right - 1;
-        int baseline = plotRect.top + kLegendBaselineBelowTop;
-        bool rowEmpty = true;
-        for (int set = datasetCount; set >= 1; --set) {
-            const auto& label = datasetLabel[static_cast<std::size_t>(set - 1)];
-            if (!label) continue;
-            const QString text = ToQString(*label);
-            const int width = metrics.horizontalAdvance(text);
-            // In a narrow window a label that would run over the y tick values starts a row of
-            // its own below.
-            if (!rowEmpty && right - width < plotRect.left) {
-                right = plotRect.right - 1;
-                baseline += metrics.height();
-            }
-            DrawText(dc, right, baseline, text, CWPlotText::AlignRight | CWPlotText::AlignBaseline,
-                     datasetColor[static_cast<std::size_t>(set - 1)]);
-            right -= width + kLegendSpacing;
-            rowEmpty = false;
+        const int rowHeight = LegendRowHeight();
+        for (const LegendPlace& place : LegendPlaces()) {
+            const auto set = static_cast<std::size_t>(place.set - 1);
+            DrawText(dc, place.right,
+                     plotRect.top - kNotationBaselineAboveTop - place.row * rowHeight,
+                     ToQString(*datasetLabel[set]),
+                     CWPlotText::AlignRight | CWPlotText::AlignBaseline, datasetColor[set]);
         }
     });
 }

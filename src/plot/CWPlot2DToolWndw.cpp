@@ -301,6 +301,8 @@ void CWPlot2DToolWndw::ApplyZoom() {
     // A drag released where it started spans no range: nothing to zoom into.
     const bool xMoved = dragStart.x() != dragEnd.x();
     const bool yMoved = dragStart.y() != dragEnd.y();
+    if ((vertical && yMoved) || (horizontal && xMoved) || (both && xMoved && yMoved))
+        RememberScale();
     if (vertical && yMoved) ZoomY(zoomY1, zoomY2, false);
     if (horizontal && xMoved) ZoomX(zoomX1, zoomX2);
     if (both && xMoved && yMoved) {
@@ -341,8 +343,6 @@ void CWPlot2DToolWndw::ZoomX(double x1, double x2) {
 }
 
 // ----- commands -----
-
-void CWPlot2DToolWndw::OnKeyDown(int) {}
 
 bool CWPlot2DToolWndw::OnCommand(int id) {
     return CHCallGuard("CWPlot2DToolWndw::OnCommand", [&] {
@@ -421,6 +421,7 @@ void CWPlot2DToolWndw::ApplyAxesLimits(const CHAxesLimitsDialogValues& typed) {
     CHCallGuard("CWPlot2DToolWndw::ApplyAxesLimits", [&] {
         const CHAxesLimits limits =
             CHAxesLimitsDialog::Accept({xMin, xMax, yMin, yMax, xAutoScale, yAutoScale}, typed);
+        RememberScale();
         xMin = limits.xMin;
         xMax = limits.xMax;
         yMin = limits.yMin;

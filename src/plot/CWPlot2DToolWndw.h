@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The interactive plot window as its worker thread owns it: the plot engine with an off-screen
 // image, the mouse tools (location read-out, three zooms, marker placement), the tool bar and
@@ -80,8 +81,14 @@ public:
     void OnLButtonDown(QPoint client);
     void OnMouseMove(QPoint client);
     void OnLButtonUp(QPoint client);
-    // A key pressed (Qt::Key); nothing here.
+    // A key pressed (Qt::Key): Backspace steps back to the scale before the last zoom, Home to
+    // the automatic scale.
     virtual void OnKeyDown(int key);
+    // The mouse wheel turned by angleDelta (120 a notch, positive away from the user) over the
+    // client point: both axes zoom in (or out) about the value under the pointer.
+    void OnMouseWheel(QPoint client, int angleDelta);
+    // New data that no locked axis range shows any of: both axes go back to auto-scale (true).
+    bool UnlockAxesHidingData();
     // A tool-bar or context-menu command; false for an id this window does not handle (the
     // view then leaves the button or item disabled). The dialogs of CmdSaveImage, CmdPrintImage,
     // CmdSaveFormattedData, CmdCopyImage and CmdAxesLimits are the view's: it calls the
@@ -162,6 +169,15 @@ private:
     void ZoomY(double y1, double y2, bool bothAxes);
     void ZoomX(double x1, double x2);
     bool IsInPlotArea(QPoint client) const;
+    // Keeps the scale as it is now for Backspace.
+    void RememberScale();
+
+    struct ScaleStep {
+        double xMin, xMax, yMin, yMax;
+        bool xAutoScale, yAutoScale;
+    };
+    static constexpr std::size_t kMaxScaleSteps = 50;
+    std::vector<ScaleStep> m_scaleHistory;
 
     int m_clientWidth = kInitialSize;
     int m_clientHeight = kInitialSize;

@@ -9,6 +9,7 @@
 
 #include <QtCore/qnamespace.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -148,9 +149,39 @@ void CWPlotCFDWndw::DrawPlot() {
             plotType == PlotLogMag && !magnitudeInDB ? PlotAxisMagnitudeDbm : view.yAxisType;
         xLog = false;
         yLog = false;
+        // Locked axes that would show none of the new data give way, with a note.
+        bottomLeftNotationOn = UnlockAxesHidingData();
+        if (bottomLeftNotationOn)
+            bottomLeftNotation = "Axes unlocked: the locked scale showed none of the new data.";
+        yAutoScaleXRange.reset();
+        if (plotType == PlotGroupDelay) {
+            yAutoScaleXRange = PassBand(*trace1);
+            if (traceCount == 2 && trace2)
+                if (const auto band = PassBand(*trace2); band && yAutoScaleXRange) {
+                    yAutoScaleXRange->first = std::min(yAutoScaleXRange->first, band->first);
+                    yAutoScaleXRange->second = std::max(yAutoScaleXRange->second, band->second);
+                }
+        }
         SnapMarker();
         Redraw();
     });
+}
+
+std::optional<std::pair<double, double>> CWPlotCFDWndw::PassBand(const CHCArrayFD& trace) {
+    const int n = trace.GetNumPoints();
+    if (n <= 0) return std::nullopt;
+    const auto magnitudeDb = trace.MakeCopyOfMagdB20();
+    const float* db = magnitudeDb->GetData();
+    const float peak = *std::max_element(db, db + n);
+    int first = n, last = -1;
+    for (int i = 0; i < n; ++i)
+        if (db[i] >= peak - kPassBandDropDb) {
+            first = std::min(first, i);
+            last = i;
+        }
+    if (last < 0) return std::nullopt;
+    return std::pair(trace.GetStartFreq() + first * trace.GetFreqIncrement(),
+                     trace.GetStartFreq() + last * trace.GetFreqIncrement());
 }
 
 void CWPlotCFDWndw::ClearPlot() {
@@ -230,6 +261,7 @@ void CWPlotCFDWndw::SnapMarker() {
 }
 
 void CWPlotCFDWndw::OnKeyDown(int key) {
+    CWPlot2DToolWndw::OnKeyDown(key);
     CHCallGuard("CWPlotCFDWndw::OnKeyDown", [&] {
         if (!markerOn || (key != Qt::Key_Left && key != Qt::Key_Right)) return;
         if (plotType == PlotImagVsReal || freqIncrement <= 0.0 || pointCount[0] <= 0) return;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class CHCArrayFD;
 
@@ -68,6 +69,10 @@ protected:
     bool HandlesMarkerCommands() const override { return true; }
 
 private:
+    // The pass band of a response: from the first to the last frequency within this much of
+    // its peak magnitude.
+    static constexpr float kPassBandDropDb = 3.0f;
+    static std::optional<std::pair<double, double>> PassBand(const CHCArrayFD& trace);
     void StoreTrace(const CHCArrayFD& trace, int firstSet);
     void LabelDatasets();
     // y of data set 1..8 at point i.

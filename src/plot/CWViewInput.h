@@ -21,6 +21,7 @@ enum CWViewMessageKind : int {
     MsgViewCommand = 108,      // CWViewCommand: a context-menu item or tool-bar button
     MsgViewClose = 109,        // no payload: the user closed (hid) the window
     MsgViewDialogResult = 110, // CWDialogResult
+    MsgViewWheel = 111,        // CWViewMouse with wheelDelta
 };
 
 // A new outer rectangle (work-area coordinates) and the size of the area the worker draws.
@@ -34,9 +35,10 @@ struct CWViewGeometry : CWThreadPayload {
 struct CWViewMouse : CWThreadPayload {
     int x = 0;
     int y = 0;
-    int button = 0;    // Qt::MouseButton of a press or release
-    int buttons = 0;   // Qt::MouseButtons held
-    int modifiers = 0; // Qt::KeyboardModifiers
+    int button = 0;     // Qt::MouseButton of a press or release
+    int buttons = 0;    // Qt::MouseButtons held
+    int modifiers = 0;  // Qt::KeyboardModifiers
+    int wheelDelta = 0; // MsgViewWheel: vertical angle, 120 a notch, positive away from the user
 };
 
 struct CWViewKey : CWThreadPayload {

@@ -87,6 +87,7 @@ void CWWindowWorker::OnPrivateMessage(const CWThreadMessage& message) {
     case MsgViewMouseRelease:
     case MsgViewDoubleClick:
     case MsgViewContextMenu:
+    case MsgViewWheel:
         OnViewMouse(message.kind, PayloadOf<CWViewMouse>(message));
         break;
     case MsgViewKey:

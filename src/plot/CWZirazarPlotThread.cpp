@@ -190,6 +190,9 @@ void CWZirazarPlotThread::OnViewMouse(int kind, const CWViewMouse& mouse) {
     case MsgViewMouseRelease:
         if (left) m_window->OnLButtonUp(point);
         break;
+    case MsgViewWheel:
+        m_window->OnMouseWheel(point, mouse.wheelDelta);
+        break;
     default:
         return;
     }
@@ -215,6 +218,10 @@ void CWZirazarPlotThread::OnViewCommand(int commandId) {
         Ask(commandId, CWImageSaveRules::SaveImageRequest("Save Image", "Plot.png"));
         return;
     case Tool::CmdSaveFormattedData: {
+        // Rather than a dialog that ends in no file and no word.
+        if (!m_window->dataValid)
+            throw CHError("No data to save: the plot is empty.",
+                          "CWZirazarPlotThread::OnViewCommand");
         CWDialogRequest request;
         request.kind = CWDialogRequest::SaveFile;
         request.caption = "Save Formatted Data";

@@ -12,6 +12,7 @@
 #include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QResizeEvent>
 #include <QToolBar>
 
 #include <algorithm>
@@ -74,7 +75,14 @@ CWZirazarPlotView::CWZirazarPlotView(CWWindowHub& hub, CWUIThread& worker, QMdiA
         });
         m_actions[id] = action;
     }
-    SetToolBar(m_toolBar, Qt::LeftToolBarArea);
+    // A second column takes the buttons from "Axes Limits..." on when one column would not fit
+    // the window's height: no button ever hides behind the tool bar's overflow arrow.
+    m_toolBar2 = new QToolBar(this);
+    m_toolBar2->setIconSize(m_toolBar->iconSize());
+    m_toolBar2->hide();
+    SetToolBar(m_toolBar2, Qt::LeftToolBarArea);
+    SetToolBar(m_toolBar, Qt::LeftToolBarArea); // left of the second
+    m_oneColumnHeight = m_toolBar->sizeHint().height();
 
     m_valueWindow = new QLabel(Canvas());
     m_valueWindow->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -104,6 +112,7 @@ void CWZirazarPlotView::OnStateChanged(const CWWindowState&, const CWWindowState
         action->setEnabled(std::find(disabled.begin(), disabled.end(), id) == disabled.end());
     }
     m_toolBar->setVisible(state.plot.toolbarVisible);
+    m_toolBar2->setVisible(state.plot.toolbarVisible && m_twoColumns);
     const CWPlotWindowState& plot = state.plot;
     if (plot.valueWindowVisible) {
         m_valueWindow->setText(Text(plot.valueLine1) + "\n" + Text(plot.valueLine2));
@@ -115,9 +124,27 @@ void CWZirazarPlotView::OnStateChanged(const CWWindowState&, const CWWindowState
     }
 }
 
+void CWZirazarPlotView::FitToolBarColumns(int height) {
+    const bool twoColumns = m_oneColumnHeight > height;
+    if (twoColumns == m_twoColumns) return;
+    m_twoColumns = twoColumns;
+    QToolBar* from = twoColumns ? m_toolBar : m_toolBar2;
+    QToolBar* to = twoColumns ? m_toolBar2 : m_toolBar;
+    const QList<QAction*> actions = from->actions();
+    const qsizetype first = twoColumns ? actions.indexOf(m_actions.at(Tool::CmdAxesLimits)) : 0;
+    for (qsizetype i = first; i >= 0 && i < actions.size(); ++i) {
+        from->removeAction(actions[i]);
+        to->addAction(actions[i]);
+    }
+    m_toolBar2->setVisible(twoColumns && m_toolBar->isVisible());
+}
+
 bool CWZirazarPlotView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Canvas()) {
         switch (event->type()) {
+        case QEvent::Resize:
+            FitToolBarColumns(static_cast<QResizeEvent*>(event)->size().height());
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:

@@ -41,8 +41,13 @@ private:
     void OnCanvasMouse(QEvent* event);
     void UpdateCursor(QPoint canvasPoint);
     void Print(const CWDialogRequest& request);
+    // One tool bar column when all buttons fit the height, else two.
+    void FitToolBarColumns(int height);
 
     QToolBar* m_toolBar = nullptr;
+    QToolBar* m_toolBar2 = nullptr;
+    int m_oneColumnHeight = 0; // all buttons in one column
+    bool m_twoColumns = false;
     std::map<int, QAction*> m_actions;
     QLabel* m_valueWindow = nullptr;
     bool m_dragging = false;

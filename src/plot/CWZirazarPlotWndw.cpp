@@ -102,8 +102,7 @@ bool CWZirazarPlotWndw::ApplySet(const CWGetSetData& request) {
     case Role::Receive:
     case Role::FIRResponse: {
         const CHCArrayFD& response = request.GetObject<CHCArrayFD>();
-        // Responses for a hidden window are dropped; it keeps showing what it held.
-        if (!m_host.IsWindowVisible()) return false;
+        // A hidden window keeps the response too and draws it when it is shown again.
         const Role role = RoleOf(m_kind, request.GetParamId());
         if (role == Role::FIRResponse) {
             if (!m_fir) m_fir = std::make_unique<CHCArrayFD>();
@@ -111,13 +110,14 @@ bool CWZirazarPlotWndw::ApplySet(const CWGetSetData& request) {
         } else {
             (role == Role::Transmit ? m_transmit : m_receive).Set(&response);
         }
-        return true;
+        return m_host.IsWindowVisible();
     }
     case Role::Visible:
         if (!request.GetBool()) {
             m_host.ShowWindow(false);
             return false;
         }
+        // Drawn after the request completes, with what arrived while the window was hidden.
         m_host.ShowWindow(true);
         return true;
     case Role::Notation:
@@ -176,6 +176,8 @@ void CWZirazarPlotWndw::RedrawResponses() {
 }
 
 void CWZirazarPlotWndw::OnShowMessage(std::intptr_t data) {
+    // What arrived while the window was hidden is drawn before the window shows its frame.
+    if (data == 1 && !m_host.IsWindowVisible()) RedrawResponses();
     m_host.ShowWindow(data == 1);
 }
 

@@ -117,6 +117,21 @@ TEST_F(AnalysisSessionTest, DialogShowsTheSessionSettingsAndTheChosenCountWhenSh
     ASSERT_TRUE(WaitForRun(kFtrOther));
     EXPECT_EQ(SinceLastClear(windows.total, MsgPlotClear).back().numPoints, 501);
 
+    // A count the analysis does not take (the command line's limit) is refused, naming it,
+    // before anything runs.
+    const std::pair<const char*, const char*> refused[] = {
+        {"20000000",
+         "Number of frequencies 20000000 is out of range: an analysis takes 2 to 100000."},
+        {"-5", "Number of frequencies -5 is out of range: an analysis takes 2 to 100000."}};
+    for (const auto& [text, message] : refused) {
+        prompts.errors.clear();
+        dialog.NumFreqsEdit()->setText(text);
+        Analyze(kFtrOther);
+        ASSERT_EQ(prompts.errors.size(), 1u) << text;
+        EXPECT_EQ(prompts.errors[0].GetMessage(), message);
+    }
+    prompts.errors.clear();
+
     dialog.AutoNumFreqsCheck()->setChecked(true);
     Analyze(kFtrOther);
     ASSERT_TRUE(WaitUntil([&] {
@@ -178,8 +193,15 @@ TEST_F(AnalysisSessionTest, UnparsableFileLeavesTheWindowsClearedAndShowsTheRead
         EXPECT_EQ(window->Events().back().id, MsgPlotClear);
         EXPECT_FALSE(window->Events().back().set);
     }
-    ASSERT_EQ(windows.config.Events().size(), 1u);
-    EXPECT_EQ(windows.config.Events().back().id, CWZirazarConfigWndwThread::MsgClear);
+    // The configuration window is cleared, then told which file failed and why, rather than
+    // keep showing the file before.
+    const std::vector<FakeEvent> config = windows.config.Events();
+    ASSERT_EQ(config.size(), 3u);
+    EXPECT_EQ(config[0].id, CWZirazarConfigWndwThread::MsgClear);
+    EXPECT_EQ(config[1].id, CWZirazarConfigWndw::ParamFileName);
+    EXPECT_EQ(config[1].text, path);
+    EXPECT_EQ(config[2].id, CWZirazarConfigWndw::ParamFailure);
+    EXPECT_EQ(config[2].text, error.GetMessage());
     std::remove(path.c_str());
 }
 
@@ -340,6 +362,19 @@ TEST(AnalysisSessionEngine, SettingsAreSavedAndRecalled) {
     recalled.GetParam(&automatic);
     EXPECT_EQ(automatic.GetValueType(), CWGetSetData::ValueBool);
     EXPECT_FALSE(automatic.GetBool());
+
+    // Values no field accepts (a hand-edited file) are ignored: the fields keep their values.
+    settings.ResetContents();
+    settings.SetValue("Analysis:Num freqs", -5);
+    settings.SetValue("Analysis:Freq range", 7);
+    settings.SetValue("Analysis:Chip family", 0);
+    settings.SetValue("Analysis:Response type", 3);
+    recalled.RecallSettings(settings);
+    for (const auto& c : ints) {
+        CWGetSetData request(c.id);
+        recalled.GetParam(&request);
+        EXPECT_EQ(request.GetInt(), c.value) << c.id;
+    }
     std::remove(path.c_str());
 }
 

@@ -1,5 +1,6 @@
 #include "app/CWZirazarApp.h"
 #include "GuiTestApp.h"
+#include "app/CHScreenFit.h"
 #include "app/CHWindowGrid.h"
 #include "app/CWErrorDlg.h"
 #include "app/CWFrameCanvas.h"
@@ -12,6 +13,7 @@
 #include "core/CWUIThread.h"
 #include "models/ad936x/CHAD936XBBConfig.h"
 #include "models/ad937x/CHAD937XBBConfig.h"
+#include "plot/CHWindowPlacement.h"
 #include "support/Eventually.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -56,7 +59,8 @@ void SaveScreenshot(QWidget& widget, const char* name) {
     widget.grab().save(folder + "/" + name);
 }
 
-// The application started with short pauses, its user directory in a temporary folder.
+// The application started with short pauses, its user directory in a temporary folder: a
+// first start, which shows and arranges the five windows.
 class CWZirazarAppTest : public ::testing::Test, public GuiTestAppFirst {
 protected:
     CWZirazarAppTest() {
@@ -92,10 +96,60 @@ TEST(CHWindowGrid, CellsForThreeAndFiveWindowsAndNone) {
     EXPECT_TRUE(CHWindowGrid::Cells(0, work).empty());
 }
 
+// A recalled main window rectangle comes back on the screens, at least the minimum size and at
+// most a screen's: from a damaged file, other screens or another resolution.
+TEST(CHScreenFit, RecalledRectanglesComeBackVisibleAndOfASaneSize) {
+    const std::vector<CHRect> screens = {{0, 0, 1920, 1040}, {1920, 0, 3200, 1024}};
+    const struct {
+        CHRect recalled;
+        CHRect fitted;
+    } cases[] = {
+        {{100, 10, 800, 610}, {100, 10, 800, 610}},               // fits: unchanged
+        {{-100000, -100000, 100000, 100000}, {0, 0, 1920, 1040}}, // everywhere: one screen
+        {{50000, 50000, 50700, 50600}, {1220, 440, 1920, 1040}},  // far off: nearest corner
+        {{2000, 100, 2700, 700}, {2000, 100, 2700, 700}},         // on the second screen
+        {{3000, 500, 3700, 1100}, {2500, 424, 3200, 1024}},       // half off the second
+        {{10, 10, 20, 20}, {10, 10, 10 + CHScreenFit::kMinWidth, 10 + CHScreenFit::kMinHeight}},
+        {{-2147483000, 0, 2147483000, 100}, {0, 0, 1920, CHScreenFit::kMinHeight}}, // overflow
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CHScreenFit::Fit(c.recalled, screens), c.fitted)
+            << c.recalled.left << " " << c.recalled.top;
+    EXPECT_EQ(CHScreenFit::Fit({1, 2, 3, 4}, {}), (CHRect{1, 2, 3, 4})); // no screen known
+
+    // A first start: 80% of a large screen, the described 700 x 600 on a small one.
+    EXPECT_EQ(CHScreenFit::FirstStart({0, 0, 1920, 1040}), (CHRect{192, 104, 1728, 936}));
+    EXPECT_EQ(CHScreenFit::FirstStart({0, 0, 800, 700}), (CHRect{50, 50, 750, 650}));
+    EXPECT_EQ(CHScreenFit::FirstStart({0, 0, 640, 480}), (CHRect{0, 0, 640, 480}));
+}
+
+// A worker window placed far outside the work area (a damaged settings file) keeps a corner in
+// it; a window moved partly past the right or bottom edge stays where it was put.
+TEST(CHWindowPlacement, AMoveKeepsACornerOfTheWindowInTheWorkArea) {
+    const CHRect area{0, 30, 700, 560};
+    const CHRect current{10, 40, 310, 340};
+    const struct {
+        CHRect proposed, placed;
+    } cases[] = {
+        {{500, 300, 800, 600}, {500, 300, 800, 600}},
+        {{100000, 100000, 100300, 100300}, {660, 520, 960, 820}},
+        {{-100000, -100000, -99700, -99700}, {0, 30, 300, 330}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CHWindowPlacement::Constrain(c.proposed, current, area), c.placed)
+            << c.proposed.left;
+}
+
 TEST_F(CWZirazarAppTest, StartsShowsTheMainWindowFirstAndShutsDownJoiningEveryWorker) {
     EXPECT_EQ(main->windowTitle(), "Zirazar");
-    EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(100, 10));
-    EXPECT_EQ(main->frameGeometry().size(), QSize(700, 600));
+    // Shown at 100, 10 with 700 x 600 before the workers; a first start then sizes it for the
+    // screen.
+    const QRect screen = main->screen()->availableGeometry();
+    const CHRect first =
+        CHScreenFit::FirstStart(CHRect{screen.left(), screen.top(), screen.left() + screen.width(),
+                                       screen.top() + screen.height()});
+    EXPECT_EQ(main->frameGeometry(),
+              QRect(first.left, first.top, first.right - first.left, first.bottom - first.top));
     QAction* exit = main->Action(CWZirazarMainWndw::CmdExit);
     ASSERT_NE(exit, nullptr);
     exit->trigger();
@@ -115,10 +169,9 @@ TEST_F(CWZirazarAppTest, ActiveWindowsApplyShowsTheChosenAndArrangesThem) {
     main->Action(CWZirazarMainWndw::CmdActiveWindows)->trigger();
     CWZirazarActivePlotsDlg* dialog = main->ActiveWindowsDialog();
     ASSERT_EVENTUALLY(dialog->isVisible(), 5000);
-    EXPECT_FALSE(dialog->Box(CWZirazarActivePlotsDlg::IdConfig)->isChecked());
-    dialog->Box(CWZirazarActivePlotsDlg::IdAnalog)->setChecked(true);
-    dialog->Box(CWZirazarActivePlotsDlg::IdDigital)->setChecked(true);
-    dialog->Box(CWZirazarActivePlotsDlg::IdConfig)->setChecked(true);
+    EXPECT_TRUE(dialog->Box(CWZirazarActivePlotsDlg::IdConfig)->isChecked()); // a first start
+    dialog->Box(CWZirazarActivePlotsDlg::IdTotal)->setChecked(false);
+    dialog->Box(CWZirazarActivePlotsDlg::IdFIR)->setChecked(false);
     dialog->OnApplyButton();
     EXPECT_FALSE(dialog->isVisible());
     bool visible = false;
@@ -147,6 +200,7 @@ TEST_F(CWZirazarAppTest, SettingsSavedThenRecalledRestoreTheLayout) {
     Thread(WorkerConfig).SetParamNoWait(6, CHRect{30, 40, 330, 340});
     ASSERT_EVENTUALLY((Sub(WorkerConfig)->geometry()) == (QRect(30, 40, 300, 300)), 5000);
     const QString file = home.filePath("layout");
+    const QPoint savedTopLeft = main->frameGeometry().topLeft();
     AnswerFileDialog(file, 0);
     main->Action(CWZirazarMainWndw::CmdSaveSettings)->trigger();
     // The relay has reached the configuration window when its keys are in the file.
@@ -168,10 +222,12 @@ TEST_F(CWZirazarAppTest, SettingsSavedThenRecalledRestoreTheLayout) {
     main->Action(CWZirazarMainWndw::CmdRecallSettings)->trigger();
     ASSERT_EVENTUALLY(Sub(WorkerConfig)->isVisible(), 5000);
     ASSERT_EVENTUALLY((Sub(WorkerConfig)->geometry()) == (QRect(30, 40, 300, 300)), 5000);
-    EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(100, 10));
+    EXPECT_EQ(main->frameGeometry().topLeft(), savedTopLeft);
 }
 
 TEST_F(CWZirazarAppTest, AGarbageSettingsFileChangesNothingAndTheRelayEnds) {
+    const QPoint topLeft = main->frameGeometry().topLeft();
+    Thread(WorkerConfig).SetParam(kConfigVisible, false); // shown by the first start
     const std::string file = home.filePath("garbage.config").toStdString();
     std::ofstream(file) << "Settings File v1\nConfig:Visible = \nConfig:Font size = x\n\x01\x02";
     AnswerFileDialog(QString::fromStdString(file), 0);
@@ -184,7 +240,7 @@ TEST_F(CWZirazarAppTest, AGarbageSettingsFileChangesNothingAndTheRelayEnds) {
             return !visible;
         }(),
         5000);
-    EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(100, 10));
+    EXPECT_EQ(main->frameGeometry().topLeft(), topLeft);
 }
 
 TEST_F(CWZirazarAppTest, SaveWindowToFileAppendsTheFilterExtensionOrWritesNothing) {
@@ -240,9 +296,20 @@ TEST(CWErrorDlg, ListsTheLinesOfEachCaseAndWritesTheDetailsFile) {
     EXPECT_EQ(dialog.Lines(), (QStringList{"First line", "second", " ",
                                            "Call stack:", "CWInner::Do", "CWOuter::OnIdle", ""}));
     dialog.findChild<QPushButton*>("button1004")->click();
-    ASSERT_EQ(dialog.Lines().size(), 2);
+    ASSERT_EQ(dialog.Lines().size(), 4);
     EXPECT_EQ(dialog.Lines()[0], "Error details written to the file:");
     EXPECT_TRUE(QFile::exists(dialog.Lines()[1]));
+    EXPECT_EQ(dialog.Lines()[2], "in the folder:");
+    EXPECT_EQ(dialog.Lines()[3], QDir::currentPath());
+    // A name that cannot be written (a folder holds it): the failure, the path and the reason.
+    for (int number = 1; number <= 100; ++number)
+        QDir(folder.path()).mkdir(QString("Error Details %1.txt").arg(number));
+    dialog.findChild<QPushButton*>("button1004")->click();
+    ASSERT_EQ(dialog.Lines().size(), 2);
+    EXPECT_EQ(dialog.Lines()[0], "Error details could not be written to the file:");
+    EXPECT_TRUE(dialog.Lines()[1].startsWith(QDir::currentPath() + "/Error Details "));
+    EXPECT_TRUE(dialog.Lines()[1].endsWith(".txt: Is a directory"))
+        << dialog.Lines()[1].toStdString();
     EXPECT_EQ(CWErrorDlg(CHError(0), nullptr).Lines(), QStringList{"No error information"});
 }
 
@@ -261,12 +328,16 @@ bool RowsHold(const QImage& image, int top, int height, const QColor& colour) {
 TEST_F(CWZirazarAppTest, TheConfigurationWindowDrawsItsLinesWithTheWarningColour) {
     Thread(WorkerConfig).SetParam(kConfigVisible, true);
     Thread(WorkerConfig).SetParamNoWait(6, CHRect{10, 10, 410, 410});
+    const CWWorkerView* view = main->View(WorkerConfig);
+    ASSERT_EVENTUALLY((view->Frame().image.size()) == (view->Canvas()->size()), 5000);
+    // Before any configuration arrived nothing is out of range: no red.
+    EXPECT_FALSE(RowsHold(view->Frame().image, 0, view->Frame().image.height(), Qt::red));
+
     CHAD936XBBConfig config; // all zero: the rate lines are out of range
     config.TxHB1Factor = 2;
     Thread(WorkerConfig).SetParam(kConfigFamily, 1);
     Thread(WorkerConfig).SetParam(kConfigAD936X, config);
-    const CWWorkerView* view = main->View(WorkerConfig);
-    ASSERT_EVENTUALLY((view->Frame().image.size()) == (view->Canvas()->size()), 5000);
+    ASSERT_EVENTUALLY(RowsHold(view->Frame().image, 0, 16, Qt::red), 5000);
     QImage frame = view->Frame().image;
     EXPECT_TRUE(RowsHold(frame, 0, 16, Qt::red));        // line 0, PLL at 0 MHz
     EXPECT_TRUE(RowsHold(frame, 3 * 16, 16, Qt::black)); // line 3, a stage line
@@ -287,6 +358,11 @@ TEST_F(CWZirazarAppTest, TheConfigurationWindowDrawsItsLinesWithTheWarningColour
     frame = view->Frame().image;
     EXPECT_FALSE(RowsHold(frame, 0, frame.height(), Qt::red));
     SaveScreenshot(*main, "main_window_config_ad937x.png");
+
+    // A failed analysis: the failure in the warning colour in place of the old lines.
+    Thread(WorkerConfig).SetParam(8, std::string("Error opening ftr file \"x.ftr\"."));
+    ASSERT_EVENTUALLY(RowsHold(view->Frame().image, 0, 2 * 16, Qt::red), 5000);
+    SaveScreenshot(*main, "main_window_config_failure.png");
 }
 
 TEST_F(CWZirazarAppTest, TheConfigurationWindowsFontSizeFollowsItsContextMenu) {

@@ -14,20 +14,25 @@
 #include "design/CWZirazarAD936XSavePage.h"
 #include "dsp/dialogs/CWZirazarFIRDlg.h"
 #include "dsp/dialogs/CWZirazarStdFIRDlg.h"
+#include "plot/CWPlot2DToolWndw.h"
 #include "support/FakeWorkers.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -92,13 +97,13 @@ protected:
         return nullptr;
     }
 
-    // Shows the windows through "Active Windows", as a user does before a run.
-    void ShowWindows(std::initializer_list<int> boxes) {
+    // Shows (or hides) the windows through "Active Windows", as a user does.
+    void ShowWindows(std::initializer_list<int> boxes, bool show = true) {
         main->Action(CWZirazarMainWndw::CmdActiveWindows)->trigger();
         CWZirazarActivePlotsDlg* dialog = main->ActiveWindowsDialog();
         ASSERT_EVENTUALLY(dialog->isVisible(), 5000);
         for (int box : boxes)
-            dialog->Box(box)->setChecked(true);
+            dialog->Box(box)->setChecked(show);
         QTest::mouseClick(dialog->findChild<QPushButton*>(
                               QString("button%1").arg(CWZirazarActivePlotsDlg::IdApply)),
                           Qt::LeftButton);
@@ -133,18 +138,22 @@ protected:
 };
 
 TEST_F(EndToEndTest, AnalysisOfTheExampleFillsTheThreeResponseWindowsAndTheConfiguration) {
+    // The FIR window is not needed; the total window is hidden during the run and must show the
+    // run's response when it is shown again.
     ASSERT_NO_FATAL_FAILURE(
-        ShowWindows({CWZirazarActivePlotsDlg::IdAnalog, CWZirazarActivePlotsDlg::IdDigital,
-                     CWZirazarActivePlotsDlg::IdTotal, CWZirazarActivePlotsDlg::IdConfig}));
+        ShowWindows({CWZirazarActivePlotsDlg::IdFIR, CWZirazarActivePlotsDlg::IdTotal}, false));
+    ASSERT_EVENTUALLY(!View(WorkerTotal)->SubWindow()->isVisible(), 5000);
     auto* dialog = OpenTool<CWZirazarAD936XAnalysisDlg>(CWZirazarMainWndw::CmdAnalysis);
     ASSERT_NE(dialog, nullptr);
     dialog->FileNameEdit()->setText(kExample);
     QTest::mouseClick(dialog->AnalyzeButton(), Qt::LeftButton);
 
     // The example holds both chains: each response window shows a transmit and a receive trace.
-    for (int worker : {WorkerAnalog, WorkerDigital, WorkerTotal})
+    for (int worker : {WorkerAnalog, WorkerDigital})
         EXPECT_EVENTUALLY(ShowsTraces(worker, true), 20000) << worker;
     EXPECT_EVENTUALLY(TextPixels(Shown(WorkerConfig)) > 500, 10000);
+    ASSERT_NO_FATAL_FAILURE(ShowWindows({CWZirazarActivePlotsDlg::IdTotal}));
+    EXPECT_EVENTUALLY(ShowsTraces(WorkerTotal, true), 10000);
     EXPECT_TRUE(prompts.errors.empty());
     EXPECT_TRUE(prompts.messages.empty());
 
@@ -155,11 +164,31 @@ TEST_F(EndToEndTest, AnalysisOfTheExampleFillsTheThreeResponseWindowsAndTheConfi
     SaveScreenshot(*main, "app_analysis.png");
 }
 
+// A first start (no startup settings) shows the five windows arranged in a main window large
+// enough to read them, so that a new user sees every response of the first steps.
+TEST_F(EndToEndTest, AFirstStartShowsTheFiveWindowsArranged) {
+    EXPECT_GE(main->frameGeometry().width(), 700);
+    EXPECT_GE(main->frameGeometry().height(), 600);
+    const auto cells = CHWindowGrid::Cells(5, main->WorkRect());
+    ASSERT_EVENTUALLY(View(WorkerDigital)->SubWindow()->geometry().topLeft() ==
+                          QPoint(cells[0].left, cells[0].top),
+                      5000);
+    for (int worker : {WorkerAnalog, WorkerDigital, WorkerTotal, WorkerFIR, WorkerConfig})
+        EXPECT_TRUE(View(worker)->SubWindow()->isVisible()) << worker;
+    // An empty plot shows its frame and "No data", never a black picture.
+    const auto brightPixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y).lightness() > 100 ? 1 : 0;
+        return count;
+    };
+    EXPECT_EVENTUALLY(brightPixels(Shown(WorkerTotal)) > 200, 5000);
+    SaveScreenshot(*main, "app_first_start.png");
+}
+
+// Straight after a first start, with no window set up by hand.
 TEST_F(EndToEndTest, DesignStepsVerifyAndTheWindowsShowTheFIRAndTheMergedResponses) {
-    ASSERT_NO_FATAL_FAILURE(
-        ShowWindows({CWZirazarActivePlotsDlg::IdAnalog, CWZirazarActivePlotsDlg::IdDigital,
-                     CWZirazarActivePlotsDlg::IdTotal, CWZirazarActivePlotsDlg::IdConfig,
-                     CWZirazarActivePlotsDlg::IdFIR}));
     auto* sheet = OpenTool<CWZirazarAD936XDesignSheet>(CWZirazarMainWndw::CmdDesign);
     ASSERT_NE(sheet, nullptr);
     const auto press = [](QWidget& page, std::initializer_list<int> ids) {
@@ -208,6 +237,57 @@ TEST_F(EndToEndTest, LowpassFIRCreateShowsItsResponseInTheFIRWindow) {
     EXPECT_EVENTUALLY(ShowsTraces(WorkerFIR, false), 10000);
     SaveScreenshot(*main, "app_lowpass_fir.png");
     SaveScreenshot(*dialog, "app_lowpass_fir_dialog.png");
+}
+
+// "DAC/ADC sample rate": the receive trace runs to the ADC rate (640 MHz), the transmit trace to
+// the DAC rate (320 MHz). The data file writes each against its own frequencies.
+TEST_F(EndToEndTest, TheDataFileOfAConverterRangePairHasAFrequencyColumnPerTrace) {
+    auto* dialog = OpenTool<CWZirazarAD936XAnalysisDlg>(CWZirazarMainWndw::CmdAnalysis);
+    ASSERT_NE(dialog, nullptr);
+    dialog->FileNameEdit()->setText(kExample);
+    dialog->FreqRangeList()->setCurrentIndex(1);
+    QTest::mouseClick(dialog->AnalyzeButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY(ShowsTraces(WorkerTotal, true), 20000);
+
+    // The window's save dialog (a real one) is accepted with its default name in the current
+    // folder.
+    const QString path = home.filePath("data.txt");
+    QTimer::singleShot(200, [] {
+        auto* save = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(save, nullptr);
+        QMetaObject::invokeMethod(save, "accept");
+    });
+    View(WorkerTotal)->SendCommand(CWPlot2DToolWndw::CmdSaveFormattedData);
+    ASSERT_EVENTUALLY(QFile::exists(path), 10000);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_EQ(lines[0], "Frequency \tTransmit Magnitude \tReceive Frequency \tReceive Magnitude ");
+    const QStringList last = lines.back().split('\t');
+    ASSERT_EQ(last.size(), 4);
+    EXPECT_DOUBLE_EQ(last[0].toDouble(), 320e6);
+    EXPECT_DOUBLE_EQ(last[2].toDouble(), 640e6);
+    EXPECT_TRUE(prompts.errors.empty());
+}
+
+// A startup settings file whose main window rectangle lies far off every screen and is larger
+// than any (a damaged file): the window comes back visible and no larger than the screen.
+class FarOffScreenStartTest : public EndToEndTest {
+protected:
+    FarOffScreenStartTest() {
+        WriteStartupSettings(home.path(), "MainWindow:Rect = -100000 -100000 100000 100000\n");
+    }
+};
+
+TEST_F(FarOffScreenStartTest, TheMainWindowComesBackVisibleOnTheScreen) {
+    const QRect screen = main->screen()->availableGeometry();
+    ASSERT_EVENTUALLY(main->frameGeometry().width() <= screen.width(), 5000);
+    EXPECT_TRUE(screen.contains(main->frameGeometry())) << main->frameGeometry().x();
+    EXPECT_LE(main->frameGeometry().height(), screen.height());
+    EXPECT_GE(main->width(), main->minimumWidth());
+    // The recall relay goes on through the workers; it must be through before the shutdown.
+    QTest::qWait(1000);
 }
 
 // Every control with visible text keeps it as its accessible name ('&' of mnemonics dropped),

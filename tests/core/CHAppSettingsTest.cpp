@@ -227,7 +227,9 @@ TEST_F(CHAppSettingsTest, FileErrorsNameTheOperations) {
             c.call(settings);
             ADD_FAILURE() << c.callStack;
         } catch (const CHError& e) {
-            EXPECT_EQ(e.GetMessage(), c.message);
+            // The path and the system's reason follow on a line of their own.
+            EXPECT_EQ(e.GetMessage(), std::string(c.message) + "\n" + path +
+                                          ".missing/settings.config: No such file or directory");
             EXPECT_EQ(e.GetCallStack(), c.callStack);
         }
     }

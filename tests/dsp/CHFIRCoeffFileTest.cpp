@@ -103,7 +103,8 @@ TEST_F(SaveCoeffsToFile, ChecksComeInTheirOrderAndWriteNothing) {
     EXPECT_EQ(CatchCHError([&] {
                   designer.SaveCoeffsToFile(m_folder + "/missing/taps.txt", 2);
               }).GetMessage(),
-              "Error creating output file.");
+              "Error creating output file.\n" + m_folder +
+                  "/missing/taps.txt: No such file or directory");
 }
 
 } // namespace

@@ -131,6 +131,29 @@ TEST_F(CWPlot2DDataTest, DataFileHeaderAndLines) {
                            "3.072000000000E+07\t-40.000000\t-1.000000000000E-07\n");
 }
 
+// A set on a grid of its own is never written against another set's x values: the receive
+// trace of a converter-range analysis (ADC rate twice the DAC rate) and the real parts of an
+// Imaginary-vs-Real view each get their own x column.
+TEST_F(CWPlot2DDataTest, DataFileGivesASetOnItsOwnGridItsOwnXColumn) {
+    plot.datasetCount = 2;
+    const double transmitHz[] = {0.0, 160e6, 320e6};
+    const double receiveHz[] = {0.0, 320e6, 640e6};
+    const float y[] = {0.0f, -6.0f, -80.0f};
+    plot.SetDatasetData(transmitHz, y, 3, 1);
+    plot.SetDatasetData(receiveHz, y, 3, 2);
+    plot.SetDatasetLabel("Transmit", 1);
+    plot.SetDatasetLabel("Receive", 2);
+    plot.xAxisLabel = "Frequency (MHz)";
+    plot.yAxisLabel = "Magnitude (dB)";
+    const fs::path path = folder / "data.txt";
+    plot.SaveDataToFile(path.c_str());
+    EXPECT_EQ(Slurp(path),
+              "Frequency \tTransmit Magnitude \tReceive Frequency \tReceive Magnitude \n"
+              "0.000000000000E+00\t0.000000\t0.000000000000E+00\t0.000000\n"
+              "1.600000000000E+08\t-6.000000\t3.200000000000E+08\t-6.000000\n"
+              "3.200000000000E+08\t-80.000000\t6.400000000000E+08\t-80.000000\n");
+}
+
 TEST_F(CWPlot2DDataTest, DataFileRefusals) {
     const fs::path path = folder / "data.txt";
     plot.SaveDataToFile(path.c_str()); // no data yet: nothing happens
@@ -149,8 +172,11 @@ TEST_F(CWPlot2DDataTest, DataFileRefusals) {
     EXPECT_FALSE(fs::exists(path));
 
     plot.datasetCount = 1;
-    ExpectCHError([&] { plot.SaveDataToFile((folder / "missing" / "data.txt").c_str()); },
-                  "Error creating output file.");
+    // The path and the system's reason follow the message.
+    const fs::path missing = folder / "missing" / "data.txt";
+    ExpectCHError([&] { plot.SaveDataToFile(missing.c_str()); }, "Error creating output file.\n" +
+                                                                     missing.string() +
+                                                                     ": No such file or directory");
 }
 
 } // namespace

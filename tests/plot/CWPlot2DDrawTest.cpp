@@ -135,7 +135,9 @@ TEST_F(CWPlot2DDrawTest, LongTraceIsDrawnInPolylinesOf16000Points) {
     EXPECT_EQ(Record(700, 500).polylines, (std::vector<int>{16000, 300}));
 }
 
-TEST_F(CWPlot2DDrawTest, LegendStandsRightAlignedWithSetOneLeftmost) {
+// The legend stands above the plot area, left of the top-right notation: it covers neither
+// the traces nor the notation, however narrow the window.
+TEST_F(CWPlot2DDrawTest, LegendStandsAboveThePlotLeftOfTheNotationWithSetOneLeftmost) {
     plot.datasetCount = 2;
     plot.legendOn = true;
     StoreRisingLine(11, 1);
@@ -144,32 +146,34 @@ TEST_F(CWPlot2DDrawTest, LegendStandsRightAlignedWithSetOneLeftmost) {
     plot.SetDatasetLabel("Receive", 2);
     plot.SetTopRightNotation("Analog");
     plot.topRightNotationOn = true;
-    const PaintRecord seen = Record(700, 500);
-    const auto find = [&](const char* text) {
-        return std::find_if(seen.texts.begin(), seen.texts.end(),
-                            [&](const RecordedText& t) { return t.text == text; });
-    };
-    const auto transmit = find("Transmit"), receive = find("Receive"), notation = find("Analog");
-    ASSERT_NE(transmit, seen.texts.end());
-    ASSERT_NE(receive, seen.texts.end());
-    ASSERT_NE(notation, seen.texts.end());
-    EXPECT_LT(transmit->position.x(), receive->position.x());
-    EXPECT_EQ(transmit->position.y(), plot.plotRect.top + 10); // baselines
-    EXPECT_EQ(receive->position.y(), plot.plotRect.top + 10);
-    EXPECT_EQ(notation->position.y(), plot.plotRect.top - 4);
-    EXPECT_EQ(plot.plotRect.top, 17);
-
-    // Too narrow for one row: set 1 goes below rather than over the y tick values.
-    const PaintRecord narrow = Record(150, 200);
-    const auto inNarrow = [&](const char* text) {
-        return *std::find_if(narrow.texts.begin(), narrow.texts.end(),
-                             [&](const RecordedText& t) { return t.text == text; });
-    };
     const QFontMetrics metrics(plot.normalFont);
-    const RecordedText below = inNarrow("Transmit");
-    EXPECT_GE(below.position.x(), plot.plotRect.left);
-    EXPECT_EQ(below.position.y(), plot.plotRect.top + 10 + metrics.height());
-    EXPECT_EQ(inNarrow("Receive").position.y(), plot.plotRect.top + 10);
+    for (const int width : {700, 150}) {
+        const PaintRecord seen = Record(width, 300);
+        const auto find = [&](const char* text) {
+            return *std::find_if(seen.texts.begin(), seen.texts.end(),
+                                 [&](const RecordedText& t) { return t.text == text; });
+        };
+        const RecordedText transmit = find("Transmit"), receive = find("Receive"),
+                           notation = find("Analog");
+        EXPECT_EQ(notation.position.y(), plot.plotRect.top - 4) << width;
+        for (const RecordedText& label : {transmit, receive}) {
+            EXPECT_LE(label.position.y(), plot.plotRect.top - 4) << width; // baselines
+            if (label.position.y() == notation.position.y()) {
+                EXPECT_LE(label.position.x() + metrics.horizontalAdvance(label.text),
+                          notation.position.x())
+                    << width;
+            }
+        }
+        if (width == 700) {
+            EXPECT_EQ(plot.plotRect.top, 17);
+            EXPECT_EQ(transmit.position.y(), receive.position.y());
+            EXPECT_LT(transmit.position.x(), receive.position.x());
+        } else {
+            // Each label on a row of its own, the plot area moved down to make room.
+            EXPECT_LT(transmit.position.y(), receive.position.y());
+            EXPECT_EQ(plot.plotRect.top, 17 + 2 * metrics.height());
+        }
+    }
 }
 
 TEST_F(CWPlot2DDrawTest, NotationsAndMemoryTags) {
@@ -265,16 +269,21 @@ TEST_F(CWPlot2DDrawTest, BarsSymbolsAndHatchedBands) {
     EXPECT_GT(blackRows, 0);
 }
 
-TEST_F(CWPlot2DDrawTest, NothingButBackgroundWithoutData) {
+// Without data the plot shows its frame and "No data": not a blank (black) picture.
+TEST_F(CWPlot2DDrawTest, AnEmptyPlotShowsItsFrameAndNoData) {
     CWOffScreenDC surface;
-    surface.Initialize(100, 80);
-    plot.clientRect = {0, 0, 100, 80};
+    surface.Initialize(300, 200);
+    plot.clientRect = {0, 0, 300, 200};
     plot.backgroundColor = 3;
     {
         QPainter painter(&surface.GetImage());
         plot.DrawAll(painter, false);
     }
-    EXPECT_EQ(surface.GetImage().pixelColor(50, 40), QColor(255, 0, 0));
+    EXPECT_EQ(surface.GetImage().pixelColor(5, 5), QColor(255, 0, 0));
+    EXPECT_NE(surface.GetImage().pixelColor(plot.plotRect.left, 100), QColor(255, 0, 0));
+    const PaintRecord seen = Record(300, 200);
+    ASSERT_EQ(seen.texts.size(), 1u);
+    EXPECT_EQ(seen.texts[0].text, "No data");
 }
 
 TEST_F(CWPlot2DDrawTest, DrawingErrorsNameTheSteps) {

@@ -82,14 +82,18 @@ struct AutoScaleCase {
 TEST_F(CWPlot2DScaleTest, AutoScaleByYAxisType) {
     const AutoScaleCase cases[] = {
         {PlotAxisMagnitudeDb, -93.2, -1.4, -100.0, 0.0},
-        {PlotAxisMagnitudeDbm, -120.0, 5.0, -90.0, 10.0},
+        // Headroom above a pass band at 0 dB; the floor stays in view (15 dB steps rather than
+        // a total clipped at -90 dB).
+        {PlotAxisMagnitudeDb, -60.0, 0.0, -90.0, 10.0},
+        {PlotAxisMagnitudeDbm, -120.0, 5.0, -135.0, 15.0},
         {PlotAxisMagnitudeDb, -3.0, -1.0, -3.0, -1.0},
         {PlotAxisPhaseDeg, -170.0, 170.0, -180.0, 180.0},
         {PlotAxisUnwrappedPhaseDeg, 0.0, 90.0, -20.0, 180.0},
         {PlotAxisEvmPercent, -2.0, 3.0, 0.0, 5.0},            // step 0.5, shifted to start at 0
         {PlotAxisEvmPercent, 1.0, 9.0, 0.0, 10.0},            // step 1
         {PlotAxisAmplitude, 0.013, 0.087, 0.008, 0.088},      // searched step 0.008
-        {PlotAxisGroupDelay, 1.5e-7, 3.7e-7, 1.5e-7, 3.7e-7}, // no rounding
+        {PlotAxisGroupDelay, 1.5e-7, 3.7e-7, 1.2e-7, 4.2e-7}, // rounded in ns (step 30)
+        {PlotAxisGroupDelay, 1e-6, 1e-6, 0.99e-6, 1.01e-6},   // flat: 2% of the delay
     };
     for (const AutoScaleCase& c : cases) {
         plot.yAxisType = c.yType;
@@ -111,7 +115,7 @@ TEST_F(CWPlot2DScaleTest, FrequencyAxisKeepsTheDataExtremesAndSetsTheUnit) {
     EXPECT_EQ(plot.xUnitDivisor, 1e6);
     EXPECT_EQ(plot.yAxisLabel, "Magnitude (dB)");
     EXPECT_DOUBLE_EQ(plot.xPixelsPerUnit, 603.0 / (61.44e6 - 1.25e6));
-    EXPECT_DOUBLE_EQ(plot.yPixelsPerUnit, 450.0 / 100.0); // -100..0 dB
+    EXPECT_DOUBLE_EQ(plot.yPixelsPerUnit, 450.0 / 100.0); // -90..10 dB
 }
 
 TEST_F(CWPlot2DScaleTest, SubcarrierAxisStartsAtZeroAndMemoriesDoNotCount) {

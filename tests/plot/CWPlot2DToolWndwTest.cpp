@@ -95,6 +95,54 @@ TEST_F(CWPlot2DToolWndwTest, VerticalZoomRoundsDecibelsAndLocksTheAxis) {
     }
 }
 
+// The wheel zooms both axes about the value under the pointer; Backspace steps back through
+// the scales before, Home goes to the automatic one (and Backspace back from it).
+TEST_F(CWPlot2DToolWndwTest, WheelZoomsAboutThePointerAndBackspaceAndHomeStepBack) {
+    const auto range = [&] {
+        return std::vector<double>{window.xMin, window.xMax, window.yMin, window.yMax};
+    };
+    const std::vector<double> automatic = {0.0, 1e6, -100.0, 0.0};
+    EXPECT_EQ(range(), automatic);
+    window.OnMouseWheel(ClientPoint(5e5, -50), 120); // one notch: 80% of each range
+    const std::vector<double> wheeled = {1e5, 9e5, -90.0, -10.0};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(range()[i], wheeled[i], 1e-6) << i;
+    EXPECT_FALSE(window.GetState().xAutoScale);
+    EXPECT_FALSE(window.GetState().yAutoScale);
+    window.OnMouseWheel({5, 5}, 120); // outside the plot area: nothing
+    EXPECT_NEAR(window.xMin, 1e5, 1e-6);
+
+    Drag(CWPlot2DToolWndw::ToolVerticalZoom, ClientPoint(3e5, -20), ClientPoint(3e5, -30));
+    ASSERT_NE(window.yMax, -10.0);
+    window.OnKeyDown(Qt::Key_Backspace);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(range()[i], wheeled[i], 1e-6) << i;
+    window.OnKeyDown(Qt::Key_Home);
+    EXPECT_EQ(range(), automatic);
+    EXPECT_TRUE(window.GetState().yAutoScale);
+    window.OnKeyDown(Qt::Key_Backspace);
+    EXPECT_NEAR(window.xMin, 1e5, 1e-6);
+    window.OnKeyDown(Qt::Key_Backspace);
+    EXPECT_EQ(range(), automatic);
+    window.OnKeyDown(Qt::Key_Backspace); // nothing left to step back to
+    EXPECT_EQ(range(), automatic);
+}
+
+// Locked axes that show none of the data give way to auto-scale; one visible point keeps them.
+TEST_F(CWPlot2DToolWndwTest, LockedAxesHidingAllTheDataAreUnlocked) {
+    const struct {
+        double yMin, yMax;
+        bool unlocked;
+    } cases[] = {{-60.0, -40.0, false}, {-300.0, -200.0, true}};
+    for (const auto& c : cases) {
+        window.yAutoScale = false;
+        window.yMin = c.yMin;
+        window.yMax = c.yMax;
+        EXPECT_EQ(window.UnlockAxesHidingData(), c.unlocked) << c.yMin;
+        EXPECT_EQ(window.yAutoScale, c.unlocked) << c.yMin;
+    }
+}
+
 TEST_F(CWPlot2DToolWndwTest, HorizontalZoomKeepsTheDraggedFrequencies) {
     struct Case {
         int xAxisType;

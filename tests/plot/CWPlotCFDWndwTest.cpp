@@ -245,14 +245,21 @@ TEST_F(CWPlotCFDWndwTest, BadTracesAreRefusedWithTheirMessages) {
     EXPECT_THROW(window.SetData(&empty, "x"), CHError);
 }
 
-TEST_F(CWPlotCFDWndwTest, AClearedPlotDrawsOnlyTheBackgroundUntilNewDataArrive) {
+TEST_F(CWPlotCFDWndwTest, AClearedPlotDrawsNoTraceUntilNewDataArrive) {
     window.SetData(transmit.get(), receive.get());
     window.DrawPlot();
     const QImage drawn = window.GetImage().copy();
     window.ClearPlot();
     const QImage cleared = window.GetImage().copy();
     EXPECT_NE(drawn, cleared);
-    EXPECT_EQ(cleared.pixel(300, 200), cleared.pixel(5, 5)); // one fill
+    // Frame and "No data" only: no trace colour (yellow) is left.
+    int tracePixels = 0;
+    for (int y = 0; y < cleared.height(); ++y)
+        for (int x = 0; x < cleared.width(); ++x) {
+            const QColor c = cleared.pixelColor(x, y);
+            tracePixels += c.red() > 200 && c.green() > 200 && c.blue() < 80 ? 1 : 0;
+        }
+    EXPECT_EQ(tracePixels, 0);
 
     const auto frames = window.GetState().frameNumber;
     window.DrawPlot();

@@ -219,6 +219,34 @@ TEST_F(CWZirazarPlotViewTest, TheLocationToolShowsTheWorkersReadOut) {
     thread->Stop();
 }
 
+// However low the window, no tool button hides behind the tool bar's overflow arrow: when one
+// column does not fit, a second takes the buttons from "Axes Limits..." on.
+TEST_F(CWZirazarPlotViewTest, EveryToolButtonStaysVisibleInALowWindow) {
+    auto thread = Start<CWZirazarPlotTotalThread>();
+    CWZirazarPlotView view(hub, *thread, area);
+    ShowWithResponses(*thread, view, false);
+    for (const int height : {480, 240}) {
+        view.SubWindow()->resize(320, height);
+        QApplication::processEvents();
+        QTest::qWait(50);
+        int buttons = 0, shown = 0;
+        for (const QToolBar* toolBar : view.findChildren<QToolBar*>())
+            for (QAction* action : toolBar->actions()) {
+                if (action->isSeparator()) continue;
+                ++buttons;
+                const QWidget* button = toolBar->widgetForAction(action);
+                if (!button || !button->isVisible()) continue;
+                EXPECT_LE(button->geometry().bottom(), toolBar->height()) << height;
+                ++shown;
+            }
+        EXPECT_EQ(buttons, 9);
+        EXPECT_EQ(shown, buttons) << "window height " << height;
+    }
+    if (const char* folder = std::getenv("ZIRAZAR_SCREENSHOT_DIR"))
+        view.SubWindow()->grab().save(QString(folder) + "/plot_view_low.png");
+    thread->Stop();
+}
+
 // The tool bar stands upright at the window's left edge, so a click at a window client x lands
 // on the plot pixel x minus the tool bar's width; with the tool bar hidden the two are the same.
 TEST_F(CWZirazarPlotViewTest, AClickMapsToThePlotPixelLeftOfTheToolBar) {

@@ -140,12 +140,21 @@ TEST_F(CWZirazarPlotWndwTest, VisibilityIsSetAndGot) {
     EXPECT_TRUE(host.visible);
 }
 
-TEST_F(CWZirazarPlotWndwTest, AResponseSentToAHiddenWindowIsDropped) {
-    CWZirazarPlotAnalog window(host);
-    EXPECT_EQ(SetResponse(window, PlotParamTxResponse, *response), "");
-    EXPECT_EQ(window.GetTransmit().GetNumPoints(), 0);
-    SetBool(window, PlotParamVisible, true);
-    EXPECT_FALSE(window.dataValid); // it shows what it held: nothing
+// A hidden window keeps what is sent to it and draws it when it is shown, whether by the
+// visibility parameter or by a show message: no black plots, no steps to repeat.
+TEST_F(CWZirazarPlotWndwTest, AResponseSentToAHiddenWindowIsDrawnWhenItIsShown) {
+    for (const bool byMessage : {false, true}) {
+        CWZirazarPlotAnalog window(host);
+        host.visible = false;
+        EXPECT_EQ(SetResponse(window, PlotParamTxResponse, *response), "");
+        EXPECT_EQ(window.GetTransmit().GetNumPoints(), response->GetNumPoints());
+        EXPECT_FALSE(window.dataValid); // not drawn while hidden
+        if (byMessage)
+            window.OnShowMessage(1);
+        else
+            SetBool(window, PlotParamVisible, true);
+        EXPECT_TRUE(window.dataValid) << byMessage;
+    }
 }
 
 TEST_F(CWZirazarPlotWndwTest, EachSetOnAVisibleWindowShowsTheTracesItHolds) {
