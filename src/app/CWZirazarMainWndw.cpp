@@ -134,8 +134,8 @@ void CWZirazarMainWndw::CreateMenu(CWUserPrompts& prompts) {
     AddCommand(
         processing, "AD936x Analysis...", CmdAnalysis,
         showTool(new CWZirazarAD936XAnalysisDlg(this, &m_workers.Thread(WorkerSession), prompts)));
-    AddCommand(processing, "AD936x Design...", CmdDesign,
-               showTool(new CWZirazarAD936XDesignSheet(this, targets, prompts)));
+    m_designSheet = new CWZirazarAD936XDesignSheet(this, targets, prompts);
+    AddCommand(processing, "AD936x Design...", CmdDesign, showTool(m_designSheet));
     processing->addSeparator();
     AddCommand(processing, "Lowpass FIR Design...", CmdLowpassFIR,
                showTool(new CWZirazarFIRDlg(this, targets.fir, prompts)));
@@ -488,6 +488,7 @@ void CWZirazarMainWndw::OnMsgBeginSaveSettings() {
     RunRelayStart("CWZirazarMainWndw::OnMsgBeginSaveSettings", [&] {
         CHAppSettings& settings = CWAppSettings::GetAppSettings();
         settings.SetValue("MainWindow:Rect", ToRect(frameGeometry()));
+        m_designSheet->SaveSettings(settings);
         m_workers.Thread(WorkerSession).GetQueue().PutMessage(MsgSaveSettings, &settings);
         return true;
     });
@@ -507,6 +508,7 @@ void CWZirazarMainWndw::OnMsgBeginRecallSettings() {
         // size on the screens there are now.
         if (settings.GetValue("MainWindow:Rect", rect))
             PlaceFrame(CHScreenFit::Fit(rect, AvailableScreens()));
+        m_designSheet->RecallSettings(settings);
         m_workers.Thread(WorkerSession).GetQueue().PutMessage(MsgRecallSettings, &settings);
         return true;
     });

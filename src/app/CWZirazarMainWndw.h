@@ -16,6 +16,7 @@
 class CWUserPrompts;
 class CWWorkerView;
 class CWZirazarActivePlotsDlg;
+class CWZirazarAD936XDesignSheet;
 class CWZirazarWorkers;
 class QMdiArea;
 class QToolBar;
@@ -61,6 +62,7 @@ public:
     QAction* Action(int commandId) const;
     CWWorkerView* View(int worker) const { return m_views[worker]; }
     CWZirazarActivePlotsDlg* ActiveWindowsDialog() const { return m_activeDialog; }
+    CWZirazarAD936XDesignSheet& DesignSheet() const { return *m_designSheet; }
     bool WindowsReady() const { return m_windowsReady; }
     // The work area (client area below the tool bar) in its own coordinates.
     CHRect WorkRect() const;
@@ -118,6 +120,7 @@ private:
     QMdiArea* m_area = nullptr;
     QToolBar* m_toolBar = nullptr;
     CWZirazarActivePlotsDlg* m_activeDialog = nullptr;
+    CWZirazarAD936XDesignSheet* m_designSheet = nullptr;
     std::array<CWWorkerView*, 6> m_views{};
     std::array<bool, 6> m_ready{};
     bool m_windowsReady = false;

@@ -5,6 +5,7 @@
 #include "core/CHNumberText.h"
 #include "design/CHAD936XChainDesign.h"
 #include "design/CHAD936XFieldText.h"
+#include "design/CHAD936XPresets.h"
 #include "design/CHAD936XSaveDesign.h"
 #include "design/CHAD936XStageSearch.h"
 
@@ -27,6 +28,7 @@ struct PageInput {
     double rippleDb;
     double attenuationDb;
     std::optional<int> numCoeffs;
+    bool compensate = false;
 
     std::string Option(const char* name) const { return prefix + name; }
 };
@@ -44,15 +46,20 @@ std::optional<double> OptionalNumber(const CliArgs& options, const std::string& 
     return options.Number(name, 0.0);
 }
 
-PageInput ReadPageInput(const CliArgs& options, const std::string& prefix) {
+// The page's controls from the command line; a preset gives what the options do not.
+PageInput ReadPageInput(const CliArgs& options, const std::string& prefix,
+                        const CHAD936XPreset* preset) {
+    const CHAD936XDirection direction =
+        prefix == "--tx-" ? CHAD936XDirection::Transmit : CHAD936XDirection::Receive;
     PageInput input;
     input.prefix = prefix;
-    input.rateHz = options.Number(prefix + "rate", 40e6);
+    input.rateHz = options.Number(prefix + "rate", preset ? preset->rateHz : 40e6);
     const char* stages[] = {"fir", "hb1", "hb2", "hb3"};
+    if (preset) input.factors = preset->Chain(direction).factors;
     if (std::any_of(std::begin(stages), std::end(stages),
                     [&](const char* stage) { return options.Has(prefix + stage); })) {
-        // Stages not given keep the page's initial list choices.
-        const CHAD936XStageFactors initial;
+        // Stages not given keep the page's initial list choices (or the preset's).
+        const CHAD936XStageFactors initial = input.factors.value_or(CHAD936XStageFactors{});
         input.factors =
             CHAD936XStageFactors{FactorOption(options, prefix + "fir", {0, 1, 2, 4}, initial.fir),
                                  FactorOption(options, prefix + "hb1", {0, 2}, initial.hb1),
@@ -62,10 +69,18 @@ PageInput ReadPageInput(const CliArgs& options, const std::string& prefix) {
     input.cutoffHz = OptionalNumber(options, prefix + "cutoff");
     input.passHz = OptionalNumber(options, prefix + "pass");
     input.stopHz = OptionalNumber(options, prefix + "stop");
-    const CHAD936XFIRRequirements initial;
+    const CHAD936XFIRRequirements initial =
+        preset ? preset->Requirements(direction) : CHAD936XFIRRequirements{};
+    if (preset) {
+        input.cutoffHz = input.cutoffHz.value_or(preset->CutoffHz(direction));
+        input.passHz = input.passHz.value_or(initial.passFreqHz);
+        input.stopHz = input.stopHz.value_or(initial.stopFreqHz);
+        input.numCoeffs = initial.numCoeffs;
+    }
     input.rippleDb = options.Number(prefix + "ripple", initial.passRippleDb);
     input.attenuationDb = options.Number(prefix + "atten", initial.stopAttenDb);
     if (options.Has(prefix + "taps")) input.numCoeffs = options.Integer(prefix + "taps", 0);
+    input.compensate = preset || options.Has("--compensate");
     return input;
 }
 
@@ -130,14 +145,22 @@ void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs
     const CHAD936XFIRRequirements requirements{
         pass.readBackHz, input.rippleDb, stop.readBackHz, input.attenuationDb,
         input.numCoeffs.value_or(suggestion.numCoeffs.value_or(initial.numCoeffs))};
-    Show("  FIR: " + std::to_string(requirements.numCoeffs) + " coeffs, passband " + pass.text +
-         ", stopband " + stop.text + ", ripple " +
+    Show("  FIR: " +
+         (input.compensate ? std::string("compensated for HB's and analog")
+                           : std::to_string(requirements.numCoeffs) + " coeffs") +
+         ", passband " + pass.text + ", stopband " + stop.text + ", ripple " +
          CHNumberText::Fixed(requirements.passRippleDb, 3) + " dB, attenuation " +
          CHNumberText::Fixed(requirements.stopAttenDb, 2) + " dB");
-    const CHAD936XFIRResult fir =
-        options.Checked({input.Option("pass"), input.Option("stop"), input.Option("ripple"),
-                         input.Option("atten"), input.Option("taps")},
-                        [&] { return page.CreateFIR(input.rateHz, factors.fir, requirements); });
+    const CHAD936XFIRResult fir = options.Checked(
+        {input.Option("pass"), input.Option("stop"), input.Option("ripple"), input.Option("atten"),
+         input.Option("taps"), input.Option("cutoff")},
+        [&] {
+            return page.CreateFIR(input.rateHz, factors, requirements,
+                                  CHAD936XAnalogSide{pllHz, cutoff.readBackHz}, input.compensate);
+        });
+    if (fir.compensated)
+        Show("  Designed " + std::to_string(fir.numTaps) + " coeffs, FIR gain " +
+             std::to_string(fir.gainDb) + " dB");
     if (!fir.converged)
         Show("  Design failed to converge in " + std::to_string(fir.iterations) + " iterations.");
     if (!fir.deliveryNote.empty()) Show("  " + fir.deliveryNote);
@@ -147,6 +170,13 @@ void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs
         Show("  Achieved stopband atten = " + CHNumberText::Fixed(fir.achievedAttenuationDb, 2) +
              " dB");
     }
+    if (fir.total) {
+        Show("  Total passband ripple (+/-) = " +
+             CHNumberText::Fixed(fir.total->passRippleDb / 2.0, 5) + " dB");
+        Show("  Total stopband atten = " + CHNumberText::Fixed(-fir.total->stopAttenuationDb, 2) +
+             " dB");
+    }
+    if (!fir.missNote.empty()) Show("  " + fir.missNote);
     options.Checked({input.Option("cutoff"), input.Option("pass")}, [&] {
         page.DisplayTotal(input.rateHz, factors, pllHz, cutoff.readBackHz,
                           CHAD936XResponseRange::BasebandRate, pass.readBackHz);
@@ -161,10 +191,18 @@ int RunDesignCommand(const std::vector<std::string>& args) {
         for (const char* name : {"rate", "fir", "hb1", "hb2", "hb3", "cutoff", "pass", "stop",
                                  "ripple", "atten", "taps"})
             valued.insert(std::string(prefix) + name);
-    const CliArgs options(args, valued);
+    valued.insert("--preset");
+    const CliArgs options(args, valued, {"--compensate"});
     if (!options.Positional().empty()) throw CliUsageError("unexpected " + options.Positional()[0]);
-    PageInput txInput = ReadPageInput(options, "--tx-");
-    PageInput rxInput = ReadPageInput(options, "--rx-");
+    const CHAD936XPreset* preset = nullptr;
+    if (const std::optional<std::string> name = options.Value("--preset")) {
+        preset = CHAD936XPresets::Find(*name);
+        if (!preset)
+            throw CliUsageError("--preset " + *name + ": not a preset (" +
+                                CHAD936XPresets::Names() + ")");
+    }
+    PageInput txInput = ReadPageInput(options, "--tx-", preset);
+    PageInput rxInput = ReadPageInput(options, "--rx-", preset);
 
     CHAD936XChainDesign transmitter(CHAD936XDirection::Transmit);
     CHAD936XChainDesign receiver(CHAD936XDirection::Receive);
@@ -172,6 +210,8 @@ int RunDesignCommand(const std::vector<std::string>& args) {
     const auto designAndVerify = [&] {
         DesignPage(transmitter, txInput, options);
         DesignPage(receiver, rxInput, options);
+        const std::string padding = CHAD936XSaveDesign::MatchTapCounts(transmitter, receiver);
+        if (!padding.empty()) Show(padding);
         return save.Verify(&transmitter.GetConfig(), &receiver.GetConfig());
     };
     CHAD936XVerification verification = designAndVerify();

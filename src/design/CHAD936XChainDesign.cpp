@@ -3,6 +3,7 @@
 #include "core/CHError.h"
 #include "design/CHAD936XDesignLimits.h"
 #include "dsp/CHFIRRequirements.h"
+#include "dsp/CHTapResponse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,53 +212,159 @@ CHAD936XFIRSuggestion CHAD936XChainDesign::SuggestFIR(double rateHz, int firFact
     return suggestion;
 }
 
-CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, int firFactor,
-                                                 const CHAD936XFIRRequirements& requirements) {
+CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, const CHAD936XStageFactors& factors,
+                                                 const CHAD936XFIRRequirements& requirements,
+                                                 const std::optional<CHAD936XAnalogSide>& analog,
+                                                 bool compensate) {
     // A bypassed FIR and one at ratio 1 are both designed at the baseband rate.
-    const double sampleRateHz = StageFactor(firFactor) * rateHz;
+    const double sampleRateHz = StageFactor(factors.fir) * rateHz;
     CHFIRRequirements::CheckLowpass(requirements.passFreqHz, requirements.passRippleDb,
                                     requirements.stopFreqHz, requirements.stopAttenDb,
                                     sampleRateHz);
+    CHAD936XFIRResult result;
+    if (compensate) {
+        if (!analog)
+            throw CHError("Programming error: a compensated design needs the rest of the chain.");
+        DesignCompensated(rateHz, factors, requirements, *analog, result);
+        return result;
+    }
+
     CHFIRRequirements::CheckNumTaps(requirements.numCoeffs, kMaxFIRTaps);
     m_designer.SetBands(requirements.passFreqHz, requirements.passRippleDb, requirements.stopFreqHz,
                         requirements.stopAttenDb, sampleRateHz);
     m_designer.SetNumCoeffs(requirements.numCoeffs);
     m_designer.Compute();
     m_passbandEdgeHz = requirements.passFreqHz;
+    m_firTaps.clear();
+    m_compensated = false;
+    m_total.reset();
 
-    CHAD936XFIRResult result;
     result.converged = m_designer.GetConverged();
     result.iterations = m_designer.GetNumIterations();
     result.deliveryNote = m_designer.GetDeliveryNote();
     result.designedNumTaps = m_designer.GetDesignedNumTaps();
-    if (m_designer.GetIntCoeffs()) {
+    if (const short* taps = m_designer.GetIntCoeffs()) {
+        m_firTaps.assign(taps, taps + m_designer.GetNumTaps());
+        m_firGainDb = kFIRGainDb;
+        result.numTaps = m_designer.GetNumTaps();
+        result.gainDb = kFIRGainDb;
         m_designer.CalcIntResponse(0.0, sampleRateHz / 2.0, kFIRResponsePoints,
                                    requirements.passFreqHz, requirements.stopFreqHz, sampleRateHz);
         result.hasResponse = true;
         result.achievedRippleDb = m_designer.GetPassbandRipple();
         result.achievedAttenuationDb = m_designer.GetStopbandAtten();
+        if (analog) {
+            CHAD936XBBConfig config;
+            BuildChain(config, rateHz, factors, *analog, m_firTaps, m_firGainDb);
+            result.total = m_compensator.MeasureTotal(
+                config, m_direction,
+                CHAD936XDesignGrid::Make(sampleRateHz, requirements.passFreqHz,
+                                         requirements.stopFreqHz));
+            m_total = result.total;
+        }
     }
     return result;
+}
+
+void CHAD936XChainDesign::DesignCompensated(double rateHz, const CHAD936XStageFactors& factors,
+                                            const CHAD936XFIRRequirements& requirements,
+                                            const CHAD936XAnalogSide& analog,
+                                            CHAD936XFIRResult& result) {
+    CHAD936XBBConfig chain;
+    BuildChain(chain, rateHz, factors, analog, {}, 0);
+    const DirectionFields d = Fields(chain, m_direction);
+    const int maxTaps =
+        CHAD936XDesignLimits::MaxFIRTaps(m_direction, d.fir, d.converterRate, d.basebandRate);
+    // The pages take the ripple as +/-; the design, as engineers state it, peak to peak.
+    const CHAD936XCompensationRequirements wanted{requirements.passFreqHz, requirements.stopFreqHz,
+                                                  2.0 * std::fabs(requirements.passRippleDb),
+                                                  std::fabs(requirements.stopAttenDb)};
+    // A design that fails keeps the last one.
+    const CHAD936XCompensatedResult designed =
+        m_compensator.Design(chain, m_direction, wanted, maxTaps);
+    m_passbandEdgeHz = requirements.passFreqHz;
+    m_compensated = true;
+    m_firTaps = designed.fir.taps;
+    m_firGainDb = designed.fir.gainDb;
+
+    const int n = static_cast<int>(m_firTaps.size());
+    result.compensated = true;
+    result.converged = true;
+    result.numTaps = n;
+    result.designedNumTaps = n;
+    result.gainDb = m_firGainDb;
+    result.total = designed.total;
+    m_total = result.total;
+    result.missNote = CHAD936XCompensatedFIR::MissNote(designed, n);
+
+    // The FIR's own response, relative to its gain at 0 Hz.
+    double sum = 0.0;
+    for (const std::int16_t tap : m_firTaps)
+        sum += tap;
+    std::vector<float> taps(m_firTaps.begin(), m_firTaps.end());
+    for (float& tap : taps)
+        tap = static_cast<float>(tap / sum);
+    const double sampleRateHz = StageFactor(factors.fir) * rateHz;
+    const double stepHz = sampleRateHz / 2.0 / (kFIRResponsePoints - 1);
+    CalcTapResponse(taps.data(), n, 0.0, stepHz, kFIRResponsePoints, sampleRateHz, m_czt,
+                    m_compensatedResponse);
+    const CHTapFigures own =
+        MeasureTapResponse(m_compensatedResponse.GetData(), kFIRResponsePoints, stepHz,
+                           requirements.passFreqHz, requirements.stopFreqHz);
+    result.hasResponse = true;
+    result.achievedRippleDb = own.passbandRipple;
+    result.achievedAttenuationDb = own.stopbandAtten;
+}
+
+bool CHAD936XChainDesign::PadFIR(int numTaps) {
+    const int n = static_cast<int>(m_firTaps.size());
+    const DirectionFields d = Fields(m_config, m_direction);
+    if (!IsCompensated() || numTaps <= n || (numTaps - n) % 2 != 0 ||
+        numTaps >
+            CHAD936XDesignLimits::MaxFIRTaps(m_direction, d.fir, d.converterRate, d.basebandRate))
+        return false;
+    std::vector<std::int16_t> padded(numTaps, 0);
+    std::copy(m_firTaps.begin(), m_firTaps.end(), padded.begin() + (numTaps - n) / 2);
+    m_firTaps = std::move(padded);
+    const bool transmit = m_direction == CHAD936XDirection::Transmit;
+    if (transmit ? m_config.TxFIRTapCount > 0 : m_config.RxFIRTapCount > 0) {
+        if (transmit)
+            m_config.SetTxFIRTaps(m_firTaps.data(), numTaps);
+        else
+            m_config.SetRxFIRTaps(m_firTaps.data(), numTaps);
+    }
+    return true;
+}
+
+const CHCArrayFD* CHAD936XChainDesign::GetFIRResponse() const {
+    return m_compensated ? &m_compensatedResponse : m_designer.GetResponse();
+}
+
+void CHAD936XChainDesign::BuildChain(CHAD936XBBConfig& config, double rateHz,
+                                     const CHAD936XStageFactors& factors,
+                                     const CHAD936XAnalogSide& analog,
+                                     const std::vector<std::int16_t>& taps, int gainDb) const {
+    config.Reset();
+    FillRates(config, m_direction, rateHz, factors);
+    const DirectionFields d = Fields(config, m_direction);
+    d.valid = true;
+    d.analogValid = true;
+    d.digitalValid = true;
+    config.BBPLLRate = RoundToHertz(analog.bbPLLRateHz);
+    if (!taps.empty()) {
+        if (m_direction == CHAD936XDirection::Transmit)
+            config.SetTxFIRTaps(taps.data(), static_cast<int>(taps.size()));
+        else
+            config.SetRxFIRTaps(taps.data(), static_cast<int>(taps.size()));
+    }
+    d.gain = gainDb;
+    d.bandwidth = RoundToHertz(2.0 * analog.cutoffHz);
 }
 
 void CHAD936XChainDesign::DisplayTotal(double rateHz, const CHAD936XStageFactors& factors,
                                        double bbPLLRateHz, double cutoffHz,
                                        CHAD936XResponseRange range, double passFreqHz) {
-    BuildRates(rateHz, factors);
-    const DirectionFields d = Fields(m_config, m_direction);
-    d.valid = true;
-    d.analogValid = true;
-    d.digitalValid = true;
-    m_config.BBPLLRate = RoundToHertz(bbPLLRateHz);
-    if (const short* taps = m_designer.GetIntCoeffs()) {
-        if (m_direction == CHAD936XDirection::Transmit)
-            m_config.SetTxFIRTaps(taps, m_designer.GetNumTaps());
-        else
-            m_config.SetRxFIRTaps(taps, m_designer.GetNumTaps());
-    }
-    d.gain = kFIRGainDb;
-    d.bandwidth = RoundToHertz(2.0 * cutoffHz);
-
+    BuildChain(m_config, rateHz, factors, {bbPLLRateHz, cutoffHz}, m_firTaps, m_firGainDb);
     SetResponseRange(m_response, range, passFreqHz);
     m_response.SetConfig(&m_config);
     m_response.Compute();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "design/CHAD936XCompensatedFIR.h"
+#include "design/CHAD936XDesignGrid.h"
 #include "design/CHAD936XDesignLimits.h"
+#include "dsp/CHCZT.h"
 #include "dsp/CHLowPassFIRDesignV2.h"
 #include "models/ad936x/CHAD936XBBConfig.h"
 #include "models/ad936x/CHAD936XBBConfigResponse.h"
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The four stage factor fields of one direction (values as in CHAD936XBBConfig):
 // fir 0, 1, 2 or 4; hb1 and hb2 0 or 2; hb3 0, 2 or 3. The defaults are the pages' initial
@@ -56,8 +60,18 @@ struct CHAD936XFIRRequirements {
     int numCoeffs = 64;
 };
 
+// The rest of a chain as Display Total will build it: the PLL rate shown and the lowpass
+// cutoff (Hz). Create FIR needs it to compensate the chain and to measure the total.
+struct CHAD936XAnalogSide {
+    double bbPLLRateHz = 0.0;
+    double cutoffHz = 0.0;
+};
+
 // What Create FIR reports.
 struct CHAD936XFIRResult {
+    bool compensated = false; // designed for a flat total rather than as a plain lowpass
+    int numTaps = 0;          // taps delivered
+    int gainDb = -6;          // the FIR gain the taps are scaled for
     bool converged = false;
     int iterations = 0;
     bool hasResponse = false;           // the achieved values below are measured
@@ -67,6 +81,11 @@ struct CHAD936XFIRResult {
     // (CHLowPassFIRDesignBase::GetDeliveryNote); empty otherwise.
     std::string deliveryNote;
     int designedNumTaps = 0; // taps of the delivered design before any zero padding
+    // The total as the chip runs the taps, on the design grid (CHAD936XDesignGrid); measured
+    // when the rest of the chain was given.
+    std::optional<CHBandFigures> total;
+    // A compensated design that misses its requirements: by how much (else empty).
+    std::string missNote;
 };
 
 // The grid choices of Display Total (and of the save page), in list order.
@@ -100,7 +119,10 @@ public:
 
     CHAD936XDirection GetDirection() const { return m_direction; }
     // Lets another thread stop CreateFIR (CHLowPassFIRDesignBase::SetCancelFlag).
-    void SetCancelFlag(const std::atomic<bool>* cancel) { m_designer.SetCancelFlag(cancel); }
+    void SetCancelFlag(const std::atomic<bool>* cancel) {
+        m_designer.SetCancelFlag(cancel);
+        m_compensator.SetCancelFlag(cancel);
+    }
 
     // (2) The stage factors giving the highest converter rate that stays within the upper limit
     // (320 MHz DAC, 640 MHz ADC) for baseband rate rateHz. Throws "Unable to suggest a digital
@@ -127,17 +149,23 @@ public:
     static CHAD936XFIRSuggestion SuggestFIR(double rateHz, int firFactor,
                                             std::optional<int> maxFIRTaps);
 
-    // (7) Designs the FIR at firFactor (factor field 0, 1, 2 or 4) times rateHz and measures its
-    // 16-bit response from 0 to half that rate at 1001 points (GetFIRDesigner().GetResponse()).
-    // Requirements are checked first (CHFIRRequirements, at most kMaxFIRTaps taps). Not
-    // converging is reported in the result, not thrown; where no sound design exists the
-    // designer throws and keeps the last design, and so does GetPassbandEdge().
-    CHAD936XFIRResult CreateFIR(double rateHz, int firFactor,
-                                const CHAD936XFIRRequirements& requirements);
+    // (7) Designs the FIR at factors.fir (0, 1, 2 or 4) times rateHz. Requirements are checked
+    // first (CHFIRRequirements, at most kMaxFIRTaps taps). A plain design is the lowpass of the
+    // requirements with their number of taps: not converging is reported in the result, not
+    // thrown; where no sound design exists the designer throws and keeps the last design, and so
+    // does GetPassbandEdge(); a compensated design that fails does the same. With analog
+    // (the rest of the chain) the total is measured too, and with compensate the FIR is designed
+    // for a flat total instead (CHAD936XCompensatedFIR: ripple doubled to peak to peak, the tap
+    // count chosen up to the chip's maximum); compensate needs analog. The FIR's own 16-bit
+    // response is measured from 0 to half its rate at 1001 points (GetFIRResponse()).
+    CHAD936XFIRResult CreateFIR(double rateHz, const CHAD936XStageFactors& factors,
+                                const CHAD936XFIRRequirements& requirements,
+                                const std::optional<CHAD936XAnalogSide>& analog = std::nullopt,
+                                bool compensate = false);
 
     // (8) The complete direction: rates and factors as in DisplayDigital, the PLL rate as shown
-    // (Hz), the designed taps (when there are any) with a gain of -6 dB, the RF bandwidth of
-    // twice the cutoff; computed
+    // (Hz), the designed taps (when there are any) with their gain (-6 dB for a plain design),
+    // the RF bandwidth of twice the cutoff; computed
     // on the chosen grid (passFreqHz is the top of the PassBand grid).
     void DisplayTotal(double rateHz, const CHAD936XStageFactors& factors, double bbPLLRateHz,
                       double cutoffHz, CHAD936XResponseRange range, double passFreqHz);
@@ -147,22 +175,51 @@ public:
     static void FillRates(CHAD936XBBConfig& config, CHAD936XDirection direction, double rateHz,
                           const CHAD936XStageFactors& factors);
 
+    // Whether the last Create FIR designed a compensated FIR.
+    bool IsCompensated() const { return m_compensated && !m_firTaps.empty(); }
+    // Pads a compensated design with zero taps, half on each side, to numTaps (its response's
+    // magnitude is unchanged), in the taps and in the configuration of the last Display step.
+    // False, with nothing changed, for a plain design, fewer taps, an odd difference, or more
+    // taps than the chip loads in this direction.
+    bool PadFIR(int numTaps);
+
     // The configuration of the last Display step.
     const CHAD936XBBConfig& GetConfig() const { return m_config; }
     // The responses of the last Display step.
     const CHAD936XBBConfigResponse& GetResponse() const { return m_response; }
     const CHLowPassFIRDesignV2& GetFIRDesigner() const { return m_designer; }
+    // The 16-bit taps of the last Create FIR (empty before, or after a failed one).
+    const std::vector<std::int16_t>& GetFIRTaps() const { return m_firTaps; }
+    // The response of those taps; null before the first design.
+    const CHCArrayFD* GetFIRResponse() const;
+    // The total's figures of the last Create FIR (CHAD936XFIRResult::total); zero padding
+    // leaves them as they are.
+    const std::optional<CHBandFigures>& GetTotalFigures() const { return m_total; }
     // Passband edge (Hz) of the last Create FIR; 0 before the first.
     double GetPassbandEdge() const { return m_passbandEdgeHz; }
 
 private:
     // Resets the configuration and fills the rate chain of the page's direction.
     void BuildRates(double rateHz, const CHAD936XStageFactors& factors);
+    // The complete direction in config as Display Total sets it, with taps and gain.
+    void BuildChain(CHAD936XBBConfig& config, double rateHz, const CHAD936XStageFactors& factors,
+                    const CHAD936XAnalogSide& analog, const std::vector<std::int16_t>& taps,
+                    int gainDb) const;
+    void DesignCompensated(double rateHz, const CHAD936XStageFactors& factors,
+                           const CHAD936XFIRRequirements& requirements,
+                           const CHAD936XAnalogSide& analog, CHAD936XFIRResult& result);
 
     CHAD936XDirection m_direction;
     CHAD936XBBConfig m_config;
     CHAD936XBBConfigResponse m_response;
     CHLowPassFIRDesignV2 m_designer;
+    CHAD936XCompensatedFIR m_compensator;
+    std::vector<std::int16_t> m_firTaps;
+    int m_firGainDb = -6;
+    bool m_compensated = false;
+    CHCArrayFD m_compensatedResponse;
+    CHCZT m_czt;
     double m_passbandEdgeHz = 0.0;
+    std::optional<CHBandFigures> m_total;
     CHAD936XDigitalSummary m_digitalSummary;
 };

@@ -20,6 +20,22 @@ CHAD936XVerification CHAD936XSaveDesign::Verify(const CHAD936XBBConfig* tx,
     return result;
 }
 
+std::string CHAD936XSaveDesign::MatchTapCounts(CHAD936XChainDesign& transmitter,
+                                               CHAD936XChainDesign& receiver) {
+    const int txTaps = static_cast<int>(transmitter.GetFIRTaps().size());
+    const int rxTaps = static_cast<int>(receiver.GetFIRTaps().size());
+    if (txTaps == 0 || rxTaps == 0 || txTaps == rxTaps) return {};
+    const bool receiveShorter = rxTaps < txTaps;
+    CHAD936XChainDesign& shorter = receiveShorter ? receiver : transmitter;
+    const int from = std::min(txTaps, rxTaps);
+    const int to = std::max(txTaps, rxTaps);
+    if (!shorter.PadFIR(to)) return {};
+    return std::string(receiveShorter ? "Receive" : "Transmit") + " FIR padded from " +
+           std::to_string(from) + " to " + std::to_string(to) + " taps (" +
+           std::to_string((to - from) / 2) +
+           " zero taps on each side) to match the other direction.";
+}
+
 void CHAD936XSaveDesign::CheckVerified() const {
     if (m_verification == Verification::None)
         throw CHError("Nothing is saved: the design has not been verified.\nPress (1) Verify "

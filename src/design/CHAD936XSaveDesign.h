@@ -36,6 +36,13 @@ public:
     // when the last verification did not succeed.
     void SaveToFile(const std::string& path) const;
 
+    // A .ftr file holds one tap count for both directions, and compensated designs choose their
+    // own: pads the shorter compensated design with zero taps to the other's count where the
+    // chip loads that many (CHAD936XChainDesign::PadFIR). Returns a line saying what was padded,
+    // or "" when nothing was.
+    static std::string MatchTapCounts(CHAD936XChainDesign& transmitter,
+                                      CHAD936XChainDesign& receiver);
+
     // Empty until the first successful Verify.
     const CHAD936XBBConfig& GetConfig() const { return m_config; }
     const CHAD936XBBConfigResponse& GetResponse() const { return m_response; }

@@ -5,6 +5,7 @@
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
 #include "design/CHAD936XFieldText.h"
+#include "design/CHAD936XPresets.h"
 #include "design/CHAD936XStageSearch.h"
 #include "design/CWBusyWork.h"
 #include "design/CWFieldInput.h"
@@ -26,6 +27,8 @@
 namespace {
 
 using Field = CHAD936XFieldText;
+
+constexpr int kPresetListId = 1114;
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -85,10 +88,17 @@ CWZirazarAD936XDesignPage::CWZirazarAD936XDesignPage(const CWDesignPageKind& kin
         AddButton("(7) Create FIR", id.createFIR, &CWZirazarAD936XDesignPage::OnCreateFIRButton);
     m_achievedRipple = AddReadOnly(id.achievedRipple, "Passband ripple (+/-)");
     m_achievedAtten = AddReadOnly(id.achievedAtten, "Stopband atten");
-    m_compensate = new QCheckBox("Compensate for HB's", this);
+    m_totalRipple = AddReadOnly(id.totalRipple, "Total ripple (+/-)");
+    m_totalAtten = AddReadOnly(id.totalAtten, "Total atten");
+    m_compensate = new QCheckBox("Compensate for HB's and analog", this);
     m_compensate->setObjectName(QString::number(id.compensate));
-    m_compensate->setEnabled(false);
 
+    if (kind.direction == CHAD936XDirection::Transmit) {
+        QStringList names{""};
+        for (const CHAD936XPreset& preset : CHAD936XPresets::All())
+            names << preset.name;
+        m_preset = AddList(kPresetListId, "Preset", names, 0);
+    }
     m_range = AddList(id.range, "Frequency range", kind.rangeItems, 1);
     m_displayTotal = AddButton("(8) Display Total", id.displayTotal,
                                &CWZirazarAD936XDesignPage::OnDisplayTotalButton);
@@ -149,6 +159,10 @@ void CWZirazarAD936XDesignPage::BuildLayout() {
     dg->addWidget(label("BB PLL rate", m_pll), row, 0);
     dg->addWidget(m_pll, row, 1);
     dg->addWidget(unit("MHz"), row++, 2);
+    if (m_preset) {
+        dg->addWidget(label("Preset", m_preset), row, 0);
+        dg->addWidget(m_preset, row++, 1);
+    }
     dg->setRowStretch(row, 1);
 
     // Right: analog lowpass, FIR design, total response.
@@ -180,7 +194,13 @@ void CWZirazarAD936XDesignPage::BuildLayout() {
     fg->addWidget(label("Stopband atten", m_achievedAtten), 8, 0);
     fg->addWidget(m_achievedAtten, 8, 1);
     fg->addWidget(unit("dB"), 8, 2);
-    fg->addWidget(m_compensate, 9, 0, 1, 3);
+    fg->addWidget(label("Total ripple (+/-)", m_totalRipple), 9, 0);
+    fg->addWidget(m_totalRipple, 9, 1);
+    fg->addWidget(unit("dB"), 9, 2);
+    fg->addWidget(label("Total atten", m_totalAtten), 10, 0);
+    fg->addWidget(m_totalAtten, 10, 1);
+    fg->addWidget(unit("dB"), 10, 2);
+    fg->addWidget(m_compensate, 11, 0, 1, 3);
 
     auto* total = new QGroupBox("Total Response", this);
     auto* tg = new QGridLayout(total);
@@ -235,6 +255,14 @@ double CWZirazarAD936XDesignPage::ConverterRate(const char* step) const {
 double CWZirazarAD936XDesignPage::Cutoff() const {
     return m_cutoff->ReadPositiveAtMost(CHAD936XChainDesign::kMaxCutoffHz,
                                         "the configuration's bandwidth fields (twice the cutoff)");
+}
+
+std::optional<CHAD936XAnalogSide> CWZirazarAD936XDesignPage::AnalogSide(bool required) const {
+    const bool given =
+        CHNumberText::ParseEngineering(m_pll->text().toStdString()).value_or(0.0) > 0.0 &&
+        CHNumberText::ParseEngineering(m_cutoff->Edit()->text().toStdString()).value_or(0.0) > 0.0;
+    if (!required && !given) return std::nullopt;
+    return CHAD936XAnalogSide{CWFieldInput::Positive(*m_pll, "BB PLL rate") * 1e6, Cutoff()};
 }
 
 void CWZirazarAD936XDesignPage::Clear(CWUIThread* window) {
@@ -349,25 +377,61 @@ void CWZirazarAD936XDesignPage::OnCreateFIRButton() {
             m_pass->ReadPositive(), CWFieldInput::Number(*m_ripple, "Passband ripple (+/-)"),
             m_stop->ReadPositive(), CWFieldInput::Number(*m_atten, "Stopband attenuation"),
             CWFieldInput::Integer(*m_taps, "Number of coeffs")};
-        const int firFactor = Factors().fir;
+        const CHAD936XStageFactors factors = Factors();
+        const bool compensate = m_compensate->isChecked();
+        const std::optional<CHAD936XAnalogSide> analog = AnalogSide(compensate);
         // A design that fails or is cancelled keeps the last one: taps, plot and results.
         CHAD936XFIRResult result;
-        if (!CWBusyWork::Run(this, "Designing the FIR filter...", m_cancelDesign,
-                             [&] { result = m_design.CreateFIR(rate, firFactor, requirements); }))
+        if (!CWBusyWork::Run(this, "Designing the FIR filter...", m_cancelDesign, [&] {
+                result = m_design.CreateFIR(rate, factors, requirements, analog, compensate);
+            }))
             return;
         Clear(m_targets.fir);
+        m_totalRipple->clear();
+        m_totalAtten->clear();
         // A sound design with fewer taps, padded, stands in for one that did not converge.
-        const std::string delivered = m_design.GetFIRDesigner().GetDeliveryMessage();
+        const std::string delivered =
+            result.compensated ? std::string() : m_design.GetFIRDesigner().GetDeliveryMessage();
         if (!delivered.empty())
             m_prompts.ShowMessage(this, QString::fromStdString(delivered), "Design Delivered",
                                   CWUserPrompts::Icon::Information);
+        if (result.compensated) m_taps->setText(QString::number(result.numTaps));
         if (result.hasResponse) {
-            const CHCArrayFD* response = m_design.GetFIRDesigner().GetResponse();
+            const CHCArrayFD* response = m_design.GetFIRResponse();
             if (m_targets.fir && response) m_targets.fir->SetParam(FIRPlotParamResponse, *response);
             m_achievedRipple->setText(Text(CHNumberText::Fixed(result.achievedRippleDb, 5)));
             m_achievedAtten->setText(Text(CHNumberText::Fixed(result.achievedAttenuationDb, 2)));
         }
+        if (result.total) {
+            m_totalRipple->setText(Text(CHNumberText::Fixed(result.total->passRippleDb / 2.0, 5)));
+            m_totalAtten->setText(Text(CHNumberText::Fixed(-result.total->stopAttenuationDb, 2)));
+        }
+        if (!result.missNote.empty())
+            m_prompts.ShowMessage(this, QString::fromStdString(result.missNote),
+                                  "Requirements Missed", CWUserPrompts::Icon::Information);
     });
+}
+
+void CWZirazarAD936XDesignPage::ApplyPreset(const CHAD936XPreset& preset) {
+    const CHAD936XDirection direction = m_kind.direction;
+    m_rate->ShowInSuitableUnit(preset.rateHz, Field::kRateDecimals);
+    const auto positions = preset.Chain(direction).factors.ListPositions();
+    m_fir->setCurrentIndex(positions[0]);
+    m_hb1->setCurrentIndex(positions[1]);
+    m_hb2->setCurrentIndex(positions[2]);
+    m_hb3->setCurrentIndex(positions[3]);
+    OnDisplayDigitalButton();
+    m_cutoff->ShowInSuitableUnit(preset.CutoffHz(direction), Field::kRateDecimals);
+    OnDisplayAnalogButton();
+    const CHAD936XFIRRequirements requirements = preset.Requirements(direction);
+    m_pass->ShowInSuitableUnit(requirements.passFreqHz, Field::kBandEdgeDecimals);
+    m_stop->ShowInSuitableUnit(requirements.stopFreqHz, Field::kBandEdgeDecimals);
+    m_ripple->setText(Text(CHNumberText::Fixed(requirements.passRippleDb, 4)));
+    m_atten->setText(Text(CHNumberText::Fixed(requirements.stopAttenDb, 0)));
+    m_taps->setText(QString::number(requirements.numCoeffs));
+    m_compensate->setChecked(true);
+    OnCreateFIRButton();
+    OnDisplayTotalButton();
 }
 
 void CWZirazarAD936XDesignPage::OnDisplayTotalButton() {
@@ -400,9 +464,9 @@ CWZirazarAD936XXmtrPage::CWZirazarAD936XXmtrPage(const CWResponseTargets& target
                                  "DAC sample rate",
                                  {"Pass band", "Input sample rate", "DAC sample rate"},
                                  PlotParamTxResponse,
-                                 {1039, 1040, 1054, 1055, 1056, 1057, 1069, 1064, 1058, 1060,
-                                  1066, 1046, 1047, 1065, 1062, 1041, 1042, 1043, 1045, 1049,
-                                  1050, 1051, 1070, 1063, 1052, 1053, 1068, 1059, 1067}},
+                                 {1039, 1040, 1054, 1055, 1056, 1057, 1069, 1064, 1058, 1060, 1066,
+                                  1046, 1047, 1065, 1062, 1041, 1042, 1043, 1045, 1049, 1050, 1051,
+                                  1070, 1063, 1052, 1053, 1110, 1111, 1068, 1059, 1067}},
                                 targets, prompts) {}
 
 CWZirazarAD936XRcvrPage::CWZirazarAD936XRcvrPage(const CWResponseTargets& targets,
@@ -416,7 +480,7 @@ CWZirazarAD936XRcvrPage::CWZirazarAD936XRcvrPage(const CWResponseTargets& target
                                  "ADC sample rate",
                                  {"Pass band", "Output sample rate", "ADC sample rate"},
                                  PlotParamRxResponse,
-                                 {1071, 1072, 1073, 1074, 1075, 1076, 1096, 1077, 1078, 1079,
-                                  1080, 1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089,
-                                  1090, 1091, 1097, 1092, 1093, 1094, 1068, 1098, 1099}},
+                                 {1071, 1072, 1073, 1074, 1075, 1076, 1096, 1077, 1078, 1079, 1080,
+                                  1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089, 1090, 1091,
+                                  1097, 1092, 1093, 1094, 1112, 1113, 1068, 1098, 1099}},
                                 targets, prompts) {}

@@ -11,8 +11,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CWUserPrompts;
+struct CHAD936XPreset;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -32,13 +34,13 @@ struct CWDesignPageKind {
     int responseParam;          // PlotParamTxResponse or PlotParamRxResponse
     // Control ids: rate edit and unit, FIR, HB1, HB2, HB3 lists, (2), (3), converter rate, max
     // taps, PLL rate, cutoff edit and unit, (4), (5), pass edit and unit, ripple, stop edit and
-    // unit, attenuation, taps, (6), (7), achieved ripple, achieved attenuation, compensate check
-    // box, range list, (8).
+    // unit, attenuation, taps, (6), (7), achieved ripple, achieved attenuation, total ripple,
+    // total attenuation, compensate check box, range list, (8).
     struct Ids {
         int rate, rateUnit, fir, hb1, hb2, hb3, suggestDigital, displayDigital, converter, maxTaps,
             pll, cutoff, cutoffUnit, suggestAnalog, displayAnalog, pass, passUnit, ripple, stop,
-            stopUnit, atten, taps, suggestFIR, createFIR, achievedRipple, achievedAtten, compensate,
-            range, displayTotal;
+            stopUnit, atten, taps, suggestFIR, createFIR, achievedRipple, achievedAtten,
+            totalRipple, totalAtten, compensate, range, displayTotal;
     } ids;
 };
 
@@ -55,6 +57,7 @@ public:
     void SetOtherPage(CWZirazarAD936XDesignPage& other) { m_other = &other; }
 
     const CHAD936XChainDesign& GetDesign() const { return m_design; }
+    CHAD936XChainDesign& GetDesign() { return m_design; }
     // Color number (0 black, 3 red) of the converter-rate text.
     int GetConverterColor() const { return m_converterColor; }
 
@@ -65,6 +68,15 @@ public:
     void OnSuggestFIRButton();
     void OnCreateFIRButton();
     void OnDisplayTotalButton();
+
+    // Fills the page with the preset's values for its direction and runs steps (3), (5), (7)
+    // with compensation and (8).
+    void ApplyPreset(const CHAD936XPreset& preset);
+
+    // "Compensate for HB's and analog".
+    QCheckBox& CompensateBox() const { return *m_compensate; }
+    // "Preset": the standard channels (transmitter page only; null on the receiver page).
+    QComboBox* PresetList() const { return m_preset; }
 
 private:
     QPushButton* AddButton(const QString& text, int id,
@@ -83,6 +95,9 @@ private:
     // Throws, asking for (3) first, while no Display Digital has filled the converter rate.
     void RequireDisplayDigital(const char* step) const;
     double Cutoff() const;
+    // The PLL rate and cutoff as Display Total reads them; required (their messages) when
+    // required is set, else none when either field holds no positive number.
+    std::optional<CHAD936XAnalogSide> AnalogSide(bool required) const;
     void ShowDigitalSummary(const CHAD936XDigitalSummary& summary);
     void Send(CWUIThread* window, const char* notation, const CHCArrayFD& response);
     static void Clear(CWUIThread* window);
@@ -98,8 +113,9 @@ private:
     std::unique_ptr<CWUnitField> m_rate, m_cutoff, m_pass, m_stop;
     QComboBox *m_fir, *m_hb1, *m_hb2, *m_hb3, *m_range;
     QLineEdit *m_converter, *m_maxTaps, *m_pll, *m_ripple, *m_atten, *m_taps;
-    QLineEdit *m_achievedRipple, *m_achievedAtten;
+    QLineEdit *m_achievedRipple, *m_achievedAtten, *m_totalRipple, *m_totalAtten;
     QCheckBox* m_compensate;
+    QComboBox* m_preset = nullptr;
     QPushButton *m_suggestDigital, *m_displayDigital, *m_suggestAnalog, *m_displayAnalog,
         *m_suggestFIR, *m_createFIR, *m_displayTotal;
 };

@@ -4,7 +4,12 @@
 #include "design/CWZirazarAD936XSavePage.h"
 #include "widgets/CWAccessibleNames.h"
 
+#include "core/CHAppSettings.h"
+#include "design/CHAD936XPresets.h"
+
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -23,6 +28,14 @@ CWZirazarAD936XDesignSheet::CWZirazarAD936XDesignSheet(QWidget* owner,
         m_tabs->addTab(page, page->windowTitle());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
+    // A preset fills and designs both pages, compensated.
+    QComboBox* presets = m_transmitter->PresetList();
+    connect(presets, &QComboBox::activated, this, [this](int index) {
+        if (index <= 0) return;
+        const CHAD936XPreset& preset = CHAD936XPresets::All()[index - 1];
+        m_transmitter->ApplyPreset(preset);
+        m_receiver->ApplyPreset(preset);
+    });
     CWAccessibleNames::NameByText(*this);
 }
 
@@ -30,4 +43,25 @@ void CWZirazarAD936XDesignSheet::closeEvent(QCloseEvent* event) {
     event->ignore();
     hide();
     if (QWidget* owner = parentWidget()) owner->activateWindow();
+}
+
+namespace {
+
+constexpr const char* kCompensateTransmit = "Design:Compensate transmit";
+constexpr const char* kCompensateReceive = "Design:Compensate receive";
+
+} // namespace
+
+void CWZirazarAD936XDesignSheet::SaveSettings(CHAppSettings& settings) const {
+    settings.SetValue(kCompensateTransmit, m_transmitter->CompensateBox().isChecked());
+    settings.SetValue(kCompensateReceive, m_receiver->CompensateBox().isChecked());
+}
+
+void CWZirazarAD936XDesignSheet::RecallSettings(CHAppSettings& settings) {
+    for (const auto& [key, page] :
+         {std::pair<const char*, CWZirazarAD936XDesignPage*>{kCompensateTransmit, m_transmitter},
+          {kCompensateReceive, m_receiver}}) {
+        bool checked = false;
+        if (settings.GetValue(key, checked)) page->CompensateBox().setChecked(checked);
+    }
 }

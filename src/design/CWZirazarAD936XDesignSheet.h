@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class CHAppSettings;
 class CWUserPrompts;
 class CWZirazarAD936XRcvrPage;
 class CWZirazarAD936XSavePage;
@@ -21,6 +22,12 @@ public:
     CWZirazarAD936XRcvrPage& Receiver() const { return *m_receiver; }
     CWZirazarAD936XSavePage& SavePage() const { return *m_save; }
     QTabWidget& Tabs() const { return *m_tabs; }
+
+    // The state of the pages' "Compensate for HB's and analog" check boxes, as
+    // "Design:Compensate transmit" and "Design:Compensate receive".
+    void SaveSettings(CHAppSettings& settings) const;
+    // Sets the check boxes from those keys; a key not found leaves its box as it is.
+    void RecallSettings(CHAppSettings& settings);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

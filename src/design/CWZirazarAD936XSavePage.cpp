@@ -2,6 +2,7 @@
 #include "config_window/CWZirazarConfigWndw.h"
 #include "config_window/CWZirazarConfigWndwThread.h"
 
+#include "core/CHNumberText.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
 #include "design/CWZirazarAD936XDesignPage.h"
@@ -15,8 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CWZirazarAD936XSavePage::CWZirazarAD936XSavePage(const CWZirazarAD936XDesignPage& transmitter,
-                                                 const CWZirazarAD936XDesignPage& receiver,
+CWZirazarAD936XSavePage::CWZirazarAD936XSavePage(CWZirazarAD936XDesignPage& transmitter,
+                                                 CWZirazarAD936XDesignPage& receiver,
                                                  const CWResponseTargets& targets,
                                                  CWUserPrompts& prompts)
     : m_transmitter(transmitter), m_receiver(receiver), m_targets(targets), m_prompts(prompts) {
@@ -33,6 +34,10 @@ CWZirazarAD936XSavePage::CWZirazarAD936XSavePage(const CWZirazarAD936XDesignPage
     auto* vl = new QVBoxLayout(verifyGroup);
     vl->addWidget(button("(1) Verify Design", 1103, &CWZirazarAD936XSavePage::OnVerifyButton), 0,
                   Qt::AlignLeft);
+    m_totals = new QLabel(this);
+    m_totals->setObjectName("1106");
+    m_totals->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    vl->addWidget(m_totals);
 
     auto* responseGroup = new QGroupBox("Frequency response", this);
     auto* rl = new QGridLayout(responseGroup);
@@ -63,13 +68,34 @@ CWZirazarAD936XSavePage::CWZirazarAD936XSavePage(const CWZirazarAD936XDesignPage
 
 void CWZirazarAD936XSavePage::OnVerifyButton() {
     m_prompts.RunHandler(this, "CWZirazarAD936XSavePage::OnVerifyButton", [&] {
+        const std::string padding =
+            CHAD936XSaveDesign::MatchTapCounts(m_transmitter.GetDesign(), m_receiver.GetDesign());
         const CHAD936XVerification verification = m_design.Verify(
             &m_transmitter.GetDesign().GetConfig(), &m_receiver.GetDesign().GetConfig());
-        m_prompts.ShowMessage(this, QString::fromStdString(verification.message),
+        ShowTotals();
+        m_prompts.ShowMessage(this,
+                              QString::fromStdString((padding.empty() ? "" : padding + "\n\n") +
+                                                     verification.message),
                               QString::fromStdString(verification.caption),
                               verification.compatible ? CWUserPrompts::Icon::Information
                                                       : CWUserPrompts::Icon::Error);
     });
+}
+
+void CWZirazarAD936XSavePage::ShowTotals() {
+    QStringList lines;
+    for (const auto& [name, page] :
+         {std::pair<const char*, const CWZirazarAD936XDesignPage*>{"Transmit", &m_transmitter},
+          {"Receive", &m_receiver}}) {
+        if (const std::optional<CHBandFigures>& total = page->GetDesign().GetTotalFigures())
+            lines << QString("%1 total: passband ripple (+/-) = %2 dB, stopband atten = %3 dB")
+                         .arg(name,
+                              QString::fromStdString(
+                                  CHNumberText::Fixed(total->passRippleDb / 2.0, 5)),
+                              QString::fromStdString(
+                                  CHNumberText::Fixed(-total->stopAttenuationDb, 2)));
+    }
+    m_totals->setText(lines.join("\n"));
 }
 
 void CWZirazarAD936XSavePage::OnDisplayButton() {

@@ -8,15 +8,18 @@
 class CWUserPrompts;
 class CWZirazarAD936XDesignPage;
 class QComboBox;
+class QLabel;
 class QPushButton;
 
-// "(3) Save Design": verifies that the transmitter and receiver designs fit one chip, shows the
-// merged responses and configuration, and writes the .ftr file (CHAD936XSaveDesign).
+// "(3) Save Design": verifies that the transmitter and receiver designs fit one chip (after
+// padding the shorter compensated FIR with zero taps, announced: a file holds one tap count),
+// shows the totals' figures as the chip runs the taps, the merged responses and configuration,
+// and writes the .ftr file (CHAD936XSaveDesign).
 class CWZirazarAD936XSavePage : public QWidget {
 public:
-    CWZirazarAD936XSavePage(const CWZirazarAD936XDesignPage& transmitter,
-                            const CWZirazarAD936XDesignPage& receiver,
-                            const CWResponseTargets& targets, CWUserPrompts& prompts);
+    CWZirazarAD936XSavePage(CWZirazarAD936XDesignPage& transmitter,
+                            CWZirazarAD936XDesignPage& receiver, const CWResponseTargets& targets,
+                            CWUserPrompts& prompts);
 
     const CHAD936XSaveDesign& GetDesign() const { return m_design; }
 
@@ -25,10 +28,14 @@ public:
     void OnSaveButton();
 
 private:
-    const CWZirazarAD936XDesignPage& m_transmitter;
-    const CWZirazarAD936XDesignPage& m_receiver;
+    // The totals' figures of the pages' last FIR designs, as the design pages show them.
+    void ShowTotals();
+
+    CWZirazarAD936XDesignPage& m_transmitter;
+    CWZirazarAD936XDesignPage& m_receiver;
     CWResponseTargets m_targets;
     CWUserPrompts& m_prompts;
     CHAD936XSaveDesign m_design;
     QComboBox* m_range = nullptr;
+    QLabel* m_totals = nullptr;
 };

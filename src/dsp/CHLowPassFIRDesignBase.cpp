@@ -235,21 +235,9 @@ void CHLowPassFIRDesignBase::MeasureResponseOf(const float* taps, double startHz
     const double df = (stopHz - startHz) / (nFreqs - 1);
     CalcTapResponse(taps, m_numTaps, startHz, df, nFreqs, sampleRateHz, *m_czt, *m_response);
 
-    std::vector<float> db(nFreqs);
-    const CHComplex* h = m_response->GetData();
-    for (int i = 0; i < nFreqs; ++i)
-        db[i] = TapResponseDb(h[i]);
-    // Indices count from the first point; compared as doubles so that no edge overflows int.
-    const double passIndex = std::trunc(passFreqHz / df);
-    if (passIndex > 0.0 && passIndex <= nFreqs - 1) {
-        const int p = static_cast<int>(passIndex);
-        m_passbandRipple =
-            (CHArrayMath::FindMax(db.data(), p + 1) - CHArrayMath::FindMin(db.data(), p + 1)) *
-            0.5f;
-    }
-    const double stopIndex = std::trunc(stopFreqHz / df) + 1.0;
-    if (stopIndex >= 0.0 && stopIndex < nFreqs - 1) {
-        const int q = static_cast<int>(stopIndex);
-        m_stopbandAtten = CHArrayMath::FindMax(db.data() + q, nFreqs - q);
-    }
+    // Indices count from the first point.
+    const CHTapFigures figures =
+        MeasureTapResponse(m_response->GetData(), nFreqs, df, passFreqHz, stopFreqHz);
+    m_passbandRipple = figures.passbandRipple;
+    m_stopbandAtten = figures.stopbandAtten;
 }

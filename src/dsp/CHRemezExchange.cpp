@@ -143,12 +143,44 @@ int CHRemezExchange::GridSize(const double* edges, int bandCount, int numTaps) {
 CHRemezExchange::Outcome CHRemezExchange::Run(const double* edges, const double* desired,
                                               const double* weights, int bandCount, int numTaps,
                                               float* taps) {
-    Outcome outcome;
     m_numTaps = numTaps;
     m_r = NumFunctions(numTaps);
     m_gridSize = GridSize(edges, bandCount, numTaps);
+    m_pointGrid = false;
     AllocateWorkMemory();
     BuildGrid(edges, desired, weights, bandCount);
+    double maxBandWeight = 0.0;
+    for (int b = 0; b < bandCount; ++b)
+        maxBandWeight = std::max(maxBandWeight, std::fabs(weights[b]));
+    return Exchange(kMaxIterations, maxBandWeight, taps);
+}
+
+CHRemezExchange::Outcome CHRemezExchange::RunOnGrid(const double* freqs, const double* desired,
+                                                    const double* weights, int gridSize,
+                                                    int numTaps, int maxIterations, float* taps) {
+    m_numTaps = numTaps;
+    m_r = NumFunctions(numTaps);
+    int used = gridSize;
+    if (numTaps % 2 == 0)
+        while (used > 0 && freqs[used - 1] >= 0.5)
+            --used;
+    m_gridSize = used;
+    m_pointGrid = true;
+    AllocateWorkMemory();
+    std::copy(freqs, freqs + used, m_grid.begin());
+    std::copy(desired, desired + used, m_desired.begin());
+    std::copy(weights, weights + used, m_weight.begin());
+    double maxWeight = 0.0;
+    for (int g = 0; g < used; ++g)
+        maxWeight = std::max(maxWeight, std::fabs(weights[g]));
+    PrepareGrid();
+    return Exchange(maxIterations, maxWeight, taps);
+}
+
+CHRemezExchange::Outcome CHRemezExchange::Exchange(int maxIterations, double maxWeight,
+                                                   float* taps) {
+    Outcome outcome;
+    m_lostAlternation = false;
     const SharedLoopStop stopShared{m_shared};
     if (static_cast<long long>(m_gridSize) * (m_r + 1) >= kSplitWork &&
         g_helperThread.load(std::memory_order_relaxed))
@@ -157,23 +189,23 @@ CHRemezExchange::Outcome CHRemezExchange::Run(const double* edges, const double*
     for (int i = 0; i <= m_r; ++i)
         m_ext[i] = static_cast<int>(static_cast<long long>(i) * (m_gridSize - 1) / m_r);
 
-    while (outcome.iterations < kMaxIterations) {
+    while (outcome.iterations < maxIterations) {
         ++outcome.iterations;
         CalcParameters();
         CalcError();
-        SearchExtremals();
-        outcome.converged = ExtremalErrorsLevel();
-        if (outcome.converged) break;
+        if (m_pointGrid)
+            SearchExtremalsOverGrid();
+        else
+            SearchExtremals();
+        outcome.converged = !m_lostAlternation && ExtremalErrorsLevel();
+        if (outcome.converged || m_lostAlternation) break;
     }
     CalcParameters();
     WriteImpulseResponse(taps);
     outcome.deviation = m_deviation;
-    double maxBandWeight = 0.0;
-    for (int b = 0; b < bandCount; ++b)
-        maxBandWeight = std::max(maxBandWeight, std::fabs(weights[b]));
     outcome.equiripple =
-        CHEquirippleCheck::Holds(taps, numTaps, m_r, m_gridCos.data(), m_desired.data(),
-                                 m_weight.data(), m_gridSize, maxBandWeight, m_deviation);
+        CHEquirippleCheck::Holds(taps, m_numTaps, m_r, m_gridCos.data(), m_desired.data(),
+                                 m_weight.data(), m_gridSize, maxWeight, m_deviation);
     DeallocateWorkMemory();
     return outcome;
 }
@@ -199,7 +231,7 @@ void CHRemezExchange::AllocateWorkMemory() {
 }
 
 void CHRemezExchange::DeallocateWorkMemory() {
-    for (auto* ints : {&m_ext, &m_candidates})
+    for (auto* ints : {&m_ext, &m_candidates, &m_found})
         std::vector<int>().swap(*ints);
     for (auto* doubles :
          {&m_x, &m_y, &m_ad, &m_freqSamples, &m_desired, &m_weight, &m_grid, &m_gridCos, &m_error})
@@ -220,6 +252,10 @@ void CHRemezExchange::BuildGrid(const double* edges, const double* desired, cons
             m_weight[i] = weights[b];
         }
     }
+    PrepareGrid();
+}
+
+void CHRemezExchange::PrepareGrid() {
     // An even length has a zero at half the sample rate: approximate D / cos(pi f) instead.
     if (m_numTaps % 2 == 0) {
         for (int g = 0; g < m_gridSize; ++g) {
@@ -334,6 +370,38 @@ void CHRemezExchange::SearchExtremals() {
         --k;
     }
     std::copy(candidates, candidates + r + 1, m_ext.begin());
+}
+
+void CHRemezExchange::SearchExtremalsOverGrid() {
+    const int last = m_gridSize - 1;
+    const double* e = m_error.data();
+    // The current extremals themselves sit at the deviation, up to rounding.
+    const double level = std::fabs(m_deviation) * (1.0 - kLevelTolerance);
+    m_found.clear();
+    for (int i = 0; i <= last; ++i) {
+        const bool extreme =
+            (i == 0 || IsPeak(e[i], e[i - 1])) && (i == last || IsPeak(e[i], e[i + 1]));
+        if (!extreme || std::fabs(e[i]) < level) continue;
+        if (!m_found.empty() && !OppositeSigns(e[i], e[m_found.back()])) {
+            if (std::fabs(e[i]) > std::fabs(e[m_found.back()])) m_found.back() = i;
+        } else {
+            m_found.push_back(i);
+        }
+    }
+    // Too few (the error has lost its alternation): the run ends unconverged.
+    if (static_cast<int>(m_found.size()) < m_r + 1) {
+        m_lostAlternation = true;
+        return;
+    }
+    std::size_t first = 0;
+    std::size_t end = m_found.size();
+    while (static_cast<int>(end - first) > m_r + 1) {
+        if (std::fabs(e[m_found[first]]) <= std::fabs(e[m_found[end - 1]]))
+            ++first;
+        else
+            --end;
+    }
+    std::copy(m_found.begin() + first, m_found.begin() + end, m_ext.begin());
 }
 
 bool CHRemezExchange::ExtremalErrorsLevel() const {

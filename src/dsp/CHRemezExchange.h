@@ -43,6 +43,14 @@ public:
     Outcome Run(const double* edges, const double* desired, const double* weights, int bandCount,
                 int numTaps, float* taps);
 
+    // The same design on a grid given point by point: gridSize frequencies (cycles per sample,
+    // ascending, 0 ... 0.5) with a desired value and a weight (> 0) each. For an even numTaps a
+    // point at 0.5 is left out: such a filter is zero there whatever its taps. At most
+    // maxIterations exchanges; the grid (less any such point) must hold at least r + 1 points.
+    // Throws CHError code 1 when the work memory cannot be allocated.
+    Outcome RunOnGrid(const double* freqs, const double* desired, const double* weights,
+                      int gridSize, int numTaps, int maxIterations, float* taps);
+
     // For benchmarks and tests, process-wide: the widest vector path used for the error (2, 4
     // or 8 lanes, as the processor allows; default 8) and whether large designs share it with
     // a helper thread (default true). Every setting gives the same bits.
@@ -53,6 +61,10 @@ private:
     void DeallocateWorkMemory();
     void BuildGrid(const double* edges, const double* desired, const double* weights,
                    int bandCount);
+    // The even-length change of desired values and weights, and the cosines of the grid.
+    void PrepareGrid();
+    // The exchange on the prepared grid, the taps and their verification; frees the work memory.
+    Outcome Exchange(int maxIterations, double maxWeight, float* taps);
     // Lagrange abscissae, barycentric weights and ordinates for the current extremals.
     void CalcParameters();
     // The interpolating polynomial at u = cos(2 pi f).
@@ -60,6 +72,11 @@ private:
     void CalcError();
     void CalcErrorRange(int begin, int end);
     void SearchExtremals();
+    // The search of RunOnGrid: every local extreme of the whole grid at least as large as the
+    // deviation, the larger of neighbours of one sign, the smaller end dropped while too many.
+    // A scan that stops after 2r - 1 candidates would be filled by the tiny extremes that
+    // rounding noise in a point-by-point target makes where the error is flat.
+    void SearchExtremalsOverGrid();
     bool ExtremalErrorsLevel() const;
     void WriteImpulseResponse(float* taps);
 
@@ -69,10 +86,13 @@ private:
     int m_numTaps = 0;
     int m_r = 0;
     int m_gridSize = 0;
+    bool m_pointGrid = false;       // the grid came from RunOnGrid
+    bool m_lostAlternation = false; // SearchExtremalsOverGrid found too few extremes
     double m_deviation = 0.0;
     // Work memory.
     std::vector<int> m_ext;
     std::vector<int> m_candidates;
+    std::vector<int> m_found; // SearchExtremalsOverGrid's candidates
     std::vector<double> m_x, m_y, m_ad;
     std::vector<double> m_freqSamples;
     std::vector<double> m_desired, m_weight, m_grid, m_error;

@@ -1,5 +1,7 @@
 // zirazar-cli design, run as a separate process.
 #include "cli/CliRun.h"
+#include "design/CHAD936XDesignGrid.h"
+#include "models/ad936x/CHAD936XFtrFile.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +46,13 @@ TEST_F(DesignCommand, DefaultDesignIsVerifiedAndSaved) {
         "  Lowpass cutoff = 15.833333 MHz",
         "  FIR: 64 coeffs, passband 16.000 MHz, stopband 24.000 MHz, ripple 0.010 dB, "
         "attenuation 74.00 dB"};
-    ASSERT_EQ(run.out.size(), 19u);
+    ASSERT_EQ(run.out.size(), 23u);
     EXPECT_EQ(std::vector<std::string>(run.out.begin(), run.out.begin() + 6), expectedStart);
-    EXPECT_EQ(run.out[9], "  ADC sample rate = 640.000000 Msps");
-    EXPECT_EQ(run.out[12], "  Lowpass cutoff = 28.000000 MHz");
+    // The total as the chip runs the taps, after the FIR's own figures.
+    EXPECT_EQ(run.out[8].rfind("  Total passband ripple (+/-) = ", 0), 0u) << run.out[8];
+    EXPECT_EQ(run.out[9].rfind("  Total stopband atten = ", 0), 0u) << run.out[9];
+    EXPECT_EQ(run.out[11], "  ADC sample rate = 640.000000 Msps");
+    EXPECT_EQ(run.out[14], "  Lowpass cutoff = 28.000000 MHz");
     EXPECT_EQ(run.out[run.out.size() - 3],
               "The transmitter and receiver configurations are compatible.");
     EXPECT_EQ(run.out.back(), "Wrote zirazar.ftr");
@@ -205,3 +210,92 @@ TEST_F(DesignCommand, TheChipsMaximumTapsGiveAFileThatMeetsTheRequirements) {
 }
 
 } // namespace
+
+namespace {
+
+// The total of one direction of a saved file as the chain model runs it, on the design grid.
+CHBandFigures TotalOfFile(const fs::path& path, CHAD936XDirection direction, double passHz,
+                          double stopHz) {
+    CHAD936XFtrFile file;
+    file.SetFileName(path.string().c_str());
+    file.ReadFile();
+    file.ParseFile();
+    const CHAD936XBBConfig& config = *file.GetConfig();
+    CHAD936XBBConfigResponse calculator;
+    const CHAD936XDesignGrid grid =
+        CHAD936XDesignGrid::Make(CHAD936XDesignGrid::FIRClockHz(config, direction), passHz, stopHz);
+    return CHAD936XTotalResponse::Measure(
+        CHAD936XTotalResponse::Magnitude(config, direction, grid, calculator), grid);
+}
+
+} // namespace
+
+TEST_F(DesignCommand, PresetFilesMeetTheirRequirementsOrBeatThePublishedFiles) {
+    // Transmit 0.125 dB peak to peak and 85 dB, receive 0.1 dB and 80 dB. LTE3's band is too
+    // narrow for the chip's 128 taps: there the file must do at least as well as the published
+    // LTE3 file as the chip runs it (4.84 / 4.50 dB ripple, 77.4 / 76.2 dB, transmit / receive)
+    // and say by how much it misses.
+    struct Limits {
+        double rippleDb, attenuationDb;
+    };
+    struct Case {
+        const char* name;
+        double passHz, stopHz;
+        Limits tx, rx;
+    };
+    const Limits txWanted{0.125, 85.0}, rxWanted{0.1, 80.0};
+    const Case cases[] = {{"LTE1.4", 0.54e6, 0.77e6, txWanted, rxWanted},
+                          {"LTE3", 1.35e6, 1.65e6, {4.84, 77.4}, {4.50, 76.2}},
+                          {"LTE5", 2.25e6, 2.75e6, txWanted, rxWanted},
+                          {"LTE10", 4.5e6, 5.5e6, txWanted, rxWanted},
+                          {"LTE15", 6.75e6, 8.25e6, txWanted, rxWanted},
+                          {"LTE20", 9e6, 11e6, txWanted, rxWanted}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string(c.name) + ".ftr";
+        const CliRun run = Design(std::string("--preset ") + c.name + " -o " + file);
+        ASSERT_EQ(run.exitStatus, 0) << (run.err.empty() ? "" : run.err[0]);
+        const CHBandFigures tx =
+            TotalOfFile(folder / file, CHAD936XDirection::Transmit, c.passHz, c.stopHz);
+        const CHBandFigures rx =
+            TotalOfFile(folder / file, CHAD936XDirection::Receive, c.passHz, c.stopHz);
+        EXPECT_LE(tx.passRippleDb, c.tx.rippleDb);
+        EXPECT_GE(tx.stopAttenuationDb, c.tx.attenuationDb);
+        EXPECT_LE(rx.passRippleDb, c.rx.rippleDb);
+        EXPECT_GE(rx.stopAttenuationDb, c.rx.attenuationDb);
+        // A miss is said, with its size.
+        const bool misses =
+            tx.passRippleDb > txWanted.rippleDb || tx.stopAttenuationDb < txWanted.attenuationDb ||
+            rx.passRippleDb > rxWanted.rippleDb || rx.stopAttenuationDb < rxWanted.attenuationDb;
+        const auto said = [](const std::string& line) {
+            return line.find("misses the requirements by") != std::string::npos;
+        };
+        EXPECT_EQ(std::any_of(run.out.begin(), run.out.end(), said), misses);
+        std::printf("%-6s tx %.4f dB %.2f dB, rx %.4f dB %.2f dB\n", c.name, tx.passRippleDb,
+                    tx.stopAttenuationDb, rx.passRippleDb, rx.stopAttenuationDb);
+    }
+}
+
+TEST_F(DesignCommand, CompensatedLowRateDesignFlattensTheTotal) {
+    // 1 Msps (the stage search puts the FIR at 4 Msps): 0.5 dB peak to peak, 80 dB.
+    const CliRun run = Design("--compensate --tx-rate 1M --rx-rate 1M --tx-pass 300k "
+                              "--tx-stop 450k --rx-pass 300k --rx-stop 450k "
+                              "--tx-ripple 0.25 --rx-ripple 0.25 --tx-atten 80 --rx-atten 80 "
+                              "-o low.ftr");
+    ASSERT_EQ(run.exitStatus, 0) << (run.err.empty() ? "" : run.err[0]);
+    for (const CHAD936XDirection direction :
+         {CHAD936XDirection::Transmit, CHAD936XDirection::Receive}) {
+        const CHBandFigures total = TotalOfFile(folder / "low.ftr", direction, 300e3, 450e3);
+        EXPECT_LE(total.passRippleDb, 0.5);
+        EXPECT_GE(total.stopAttenuationDb, 80.0);
+    }
+}
+
+TEST_F(DesignCommand, UnknownPresetIsACallingMistake) {
+    const CliRun run = Design("--preset LTE7");
+    EXPECT_EQ(run.exitStatus, 2);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_NE(run.err[0].find("--preset LTE7: not a preset (LTE1.4, LTE3, LTE5, LTE10, LTE15, "
+                              "LTE20)"),
+              std::string::npos);
+}

@@ -1,9 +1,11 @@
 #include "design/CHAD936XChainDesign.h"
 #include "core/CHError.h"
 #include "design/CHAD936XFieldText.h"
+#include "dsp/CHLowPassFIRDesignV2.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -185,7 +187,7 @@ TEST(CHAD936XChainDesign, SuggestedEdgesAreDesignableAtEveryFIRFactor) {
         EXPECT_LT(s.stopFreqHz, StageFactor(factor) * 40e6 / 2);
         CHAD936XChainDesign page(Direction::Receive);
         const CHAD936XFIRResult result =
-            page.CreateFIR(40e6, factor, {s.passFreqHz, 0.01, s.stopFreqHz, 74.0, 64});
+            page.CreateFIR(40e6, {factor}, {s.passFreqHz, 0.01, s.stopFreqHz, 74.0, 64});
         EXPECT_TRUE(result.hasResponse);
     }
     EXPECT_EQ(CHAD936XChainDesign::SuggestFIR(40e6, 1, 64).stopFreqHz, 18e6);
@@ -208,7 +210,7 @@ TEST(CHAD936XChainDesign, CreateFIRChecksTheRequirementsFirst) {
     for (const auto& c : cases) {
         CHAD936XChainDesign page(Direction::Transmit);
         try {
-            page.CreateFIR(40e6, 2, c.requirements);
+            page.CreateFIR(40e6, {2}, c.requirements);
             ADD_FAILURE() << c.message;
         } catch (const CHError& e) {
             EXPECT_EQ(e.GetMessage(), c.message);
@@ -222,7 +224,7 @@ TEST(CHAD936XChainDesign, ARecoveredDesignCarriesItsNote) {
     CHAD936XChainDesign page(Direction::Transmit);
     CHAD936XFIRRequirements requirements;
     requirements.numCoeffs = 128;
-    const CHAD936XFIRResult result = page.CreateFIR(40e6, 2, requirements);
+    const CHAD936XFIRResult result = page.CreateFIR(40e6, {2}, requirements);
     EXPECT_FALSE(result.converged);
     EXPECT_FALSE(result.deliveryNote.empty());
     EXPECT_LT(result.designedNumTaps, 128);
@@ -233,7 +235,7 @@ TEST(CHAD936XChainDesign, ARecoveredDesignCarriesItsNote) {
 TEST(CHAD936XChainDesign, CreateFIRDesignsAtTheFIRRate) {
     CHAD936XChainDesign page(Direction::Transmit);
     EXPECT_EQ(page.GetPassbandEdge(), 0.0);
-    const CHAD936XFIRResult result = page.CreateFIR(40e6, 2, CHAD936XFIRRequirements{});
+    const CHAD936XFIRResult result = page.CreateFIR(40e6, {2}, CHAD936XFIRRequirements{});
     EXPECT_TRUE(result.converged);
     EXPECT_TRUE(result.hasResponse);
     EXPECT_EQ(page.GetPassbandEdge(), 16e6);
@@ -248,13 +250,69 @@ TEST(CHAD936XChainDesign, CreateFIRDesignsAtTheFIRRate) {
 
     // A bypassed FIR is designed at the baseband rate: 24 MHz is then above half of it.
     try {
-        page.CreateFIR(40e6, 0, CHAD936XFIRRequirements{});
+        page.CreateFIR(40e6, {0}, CHAD936XFIRRequirements{});
         ADD_FAILURE();
     } catch (const CHError& e) {
         EXPECT_EQ(e.GetMessage(),
                   "Invalid stop band frequency. Maximum allowed value is sample_rate / 2.");
     }
     EXPECT_EQ(page.GetPassbandEdge(), 16e6);
+}
+
+TEST(CHAD936XChainDesign, BoxOffGivesThePlainDesignersTapsBitForBit) {
+    // The plain lowpass as the designer makes it on its own, whatever the rest of the chain: the
+    // analog side only adds the total's figures, and a compensated design in between leaves no
+    // trace in the next plain one.
+    struct Case {
+        Direction direction;
+        double rateHz;
+        CHAD936XStageFactors factors;
+        CHAD936XFIRRequirements requirements;
+    };
+    const Case cases[] = {{Direction::Transmit, 40e6, {2, 2, 2, 0}, CHAD936XFIRRequirements{}},
+                          {Direction::Receive, 30.72e6, {2, 2, 2, 2}, {9e6, 0.05, 11e6, 80.0, 128}},
+                          {Direction::Transmit, 1e6, {4, 2, 2, 3}, {0.3e6, 0.1, 0.45e6, 70.0, 96}}};
+    for (const Case& c : cases) {
+        const double firRateHz = c.rateHz * StageFactor(c.factors.fir);
+        CHLowPassFIRDesignV2 alone;
+        alone.SetBands(c.requirements.passFreqHz, c.requirements.passRippleDb,
+                       c.requirements.stopFreqHz, c.requirements.stopAttenDb, firRateHz);
+        alone.SetNumCoeffs(c.requirements.numCoeffs);
+        alone.Compute();
+        const std::vector<std::int16_t> expected(alone.GetIntCoeffs(),
+                                                 alone.GetIntCoeffs() + alone.GetNumTaps());
+
+        CHAD936XChainDesign page(c.direction);
+        const CHAD936XAnalogSide analog{983.04e6, c.requirements.stopFreqHz};
+        EXPECT_EQ(page.CreateFIR(c.rateHz, c.factors, c.requirements).total, std::nullopt);
+        EXPECT_EQ(page.GetFIRTaps(), expected);
+        page.CreateFIR(c.rateHz, c.factors, c.requirements, analog, true);
+        EXPECT_TRUE(page.IsCompensated());
+        const CHAD936XFIRResult plain = page.CreateFIR(c.rateHz, c.factors, c.requirements, analog);
+        EXPECT_FALSE(plain.compensated);
+        EXPECT_TRUE(plain.total.has_value());
+        EXPECT_EQ(plain.gainDb, -6);
+        EXPECT_EQ(page.GetFIRTaps(), expected);
+    }
+}
+
+TEST(CHAD936XChainDesign, CancelledCompensatedDesignKeepsTheLastOne) {
+    CHAD936XChainDesign page(Direction::Receive);
+    const CHAD936XFIRRequirements requirements{9e6, 0.05, 11e6, 80.0, 128};
+    const CHAD936XAnalogSide analog{983.04e6, 9.7e6};
+    page.CreateFIR(30.72e6, {2, 2, 2, 2}, requirements, analog, true);
+    const std::vector<std::int16_t> kept = page.GetFIRTaps();
+    ASSERT_FALSE(kept.empty());
+    std::atomic<bool> cancel{true};
+    page.SetCancelFlag(&cancel);
+    try {
+        page.CreateFIR(30.72e6, {2, 2, 2, 2}, {8e6, 0.05, 11e6, 80.0, 128}, analog, true);
+        ADD_FAILURE();
+    } catch (const CHError& e) {
+        EXPECT_EQ(e.GetMessage(), "Design cancelled.");
+    }
+    EXPECT_EQ(page.GetFIRTaps(), kept);
+    EXPECT_EQ(page.GetPassbandEdge(), 9e6);
 }
 
 TEST(CHAD936XChainDesign, DisplayTotalBuildsTheCompleteDirection) {
@@ -265,7 +323,7 @@ TEST(CHAD936XChainDesign, DisplayTotalBuildsTheCompleteDirection) {
     EXPECT_EQ(page.GetResponse().GetRxTotalResponse().GetNumPoints(), 401);
     EXPECT_DOUBLE_EQ(page.GetResponse().GetRxTotalResponse().GetFreqIncrement() * 400, 16e6);
 
-    page.CreateFIR(40e6, 2, CHAD936XFIRRequirements{});
+    page.CreateFIR(40e6, {2}, CHAD936XFIRRequirements{});
     const struct {
         CHAD936XResponseRange range;
         int points;

@@ -26,7 +26,7 @@ void DesignWithSuggestions(CHAD936XChainDesign& page, double rateHz) {
     requirements.passFreqHz = fir.passFreqHz;
     requirements.stopFreqHz = fir.stopFreqHz;
     requirements.numCoeffs = *fir.numCoeffs;
-    page.CreateFIR(rateHz, factors.fir, requirements);
+    page.CreateFIR(rateHz, factors, requirements);
     page.DisplayTotal(rateHz, factors, digital.bbPLLRateHz.value_or(0), cutoffHz,
                       CHAD936XResponseRange::BasebandRate, requirements.passFreqHz);
 }

@@ -12,10 +12,14 @@
 #include "plot/CWZirazarPlotWndw.h"
 #include "support/FakeWorkers.h"
 
+#include "core/CHAppSettings.h"
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -390,6 +394,89 @@ TEST_F(DesignSheetTest, ConverterRateOutOfRangeIsRedAndClosingOnlyHides) {
     Click(Tx(), 1067);
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_NE(prompts.errors[0].GetMessage().find("\"BB PLL rate\""), std::string::npos);
+}
+
+TEST_F(DesignSheetTest, CompensateBoxFlattensTheTotalAndAPresetSavesTheCommandLinesFile) {
+    QCheckBox* txBox = Control<QCheckBox>(Tx(), 1068);
+    QCheckBox* rxBox = Control<QCheckBox>(Rx(), 1068);
+    ASSERT_TRUE(txBox && rxBox);
+    EXPECT_EQ(txBox->text(), "Compensate for HB's and analog");
+    EXPECT_TRUE(txBox->isEnabled());
+    EXPECT_FALSE(txBox->isChecked());
+
+    // The box alone: the same requirements, designed for the total instead of the FIR.
+    RunTransmitter();
+    const double plainRipple = Text(Tx(), 1110).toDouble();
+    QTest::mouseClick(txBox, Qt::LeftButton);
+    EXPECT_TRUE(txBox->isChecked());
+    Click(Tx(), 1063);
+    ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
+    EXPECT_LT(Text(Tx(), 1110).toDouble(), plainRipple / 4.0);
+
+    // A preset fills and designs both pages with the boxes on; the save page pads the shorter
+    // FIR, says so, shows the totals and writes the command line's file.
+    QComboBox* presets = Control<QComboBox>(Tx(), 1114);
+    ASSERT_TRUE(presets);
+    const int lte20 = presets->findText("LTE20");
+    ASSERT_GT(lte20, 0);
+    presets->setCurrentIndex(lte20);
+    emit presets->activated(lte20);
+    ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
+    EXPECT_TRUE(rxBox->isChecked());
+    EXPECT_EQ(Text(Tx(), 1051), "128");
+    EXPECT_EQ(Text(Rx(), 1091), "112");
+    EXPECT_LE(Text(Tx(), 1111).toDouble(), -85.0);
+    EXPECT_LE(Text(Rx(), 1113).toDouble(), -80.0);
+
+    prompts.messages.clear();
+    Click(Save(), 1103);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text.rfind(
+                  "Receive FIR padded from 112 to 128 taps (8 zero taps on each side) to match "
+                  "the other direction.\n\nThe transmitter and receiver configurations are "
+                  "compatible.",
+                  0),
+              0u)
+        << prompts.messages[0].text;
+    const QString totals = Control<QLabel>(Save(), 1106)->text();
+    EXPECT_TRUE(totals.startsWith("Transmit total: passband ripple (+/-) = "))
+        << totals.toStdString();
+    EXPECT_TRUE(totals.contains("\nReceive total: ")) << totals.toStdString();
+
+    const std::string folder = testing::TempDir() + "/design-sheet-preset";
+    std::filesystem::create_directories(folder);
+    prompts.answer = QString::fromStdString(folder + "/sheet.ftr");
+    Click(Save(), 1102);
+    ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
+    const CliRun cli = RunCliIn(folder, "design --preset LTE20 -o cli.ftr");
+    ASSERT_EQ(cli.exitStatus, 0);
+    EXPECT_EQ(ReadFile(folder + "/sheet.ftr"), ReadFile(folder + "/cli.ftr"));
+
+    sheet.show();
+    sheet.Tabs().setCurrentIndex(0);
+    QApplication::processEvents();
+    ASSERT_TRUE(QDir().mkpath(ZIRAZAR_SCREENSHOT_DIR));
+    EXPECT_TRUE(
+        sheet.grab().save(QString(ZIRAZAR_SCREENSHOT_DIR) + "/design-transmitter-lte20.png"));
+    sheet.Tabs().setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_TRUE(sheet.grab().save(QString(ZIRAZAR_SCREENSHOT_DIR) + "/design-save-lte20.png"));
+}
+
+TEST_F(DesignSheetTest, CompensateBoxesAreKeptInSettings) {
+    const std::string path = testing::TempDir() + "/design-sheet.config";
+    CHAppSettings settings;
+    settings.SetFileName(path);
+    settings.ResetContents();
+    sheet.Receiver().CompensateBox().setChecked(true);
+    sheet.SaveSettings(settings);
+
+    FakeTargets otherWindows;
+    CWZirazarAD936XDesignSheet other{nullptr, otherWindows.Targets(), prompts};
+    other.Transmitter().CompensateBox().setChecked(true);
+    other.RecallSettings(settings);
+    EXPECT_FALSE(other.Transmitter().CompensateBox().isChecked());
+    EXPECT_TRUE(other.Receiver().CompensateBox().isChecked());
 }
 
 TEST_F(DesignSheetTest, PagesAreGrabbedForReview) {

@@ -1,5 +1,6 @@
 #include "core/CHError.h"
 #include "models/ad936x/CHAD936XBBConfigResponse.h"
+#include "models/ad936x/CHAD936XChainParts.h"
 #include "models/ad936x/CHAD936XStageTables.h"
 #include "models/common/CHChainResponseBlocks.h"
 #include "support/CatchCHError.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -394,3 +396,57 @@ TEST(ChainResponse, FirstOrderSectionIsThreeDecibelsDownAtItsCorner) {
 }
 
 } // namespace
+
+namespace {
+
+// A variant of the full chain: the FIR may be left out, HB3 changed (with the converter rate).
+struct PartsCase {
+    const char* name;
+    bool transmit;
+    bool withFIR;
+    int hb3;
+};
+
+} // namespace
+
+TEST(ChainMagnitude, AgreesWithTheCalculatorToFloatPrecision) {
+    const PartsCase cases[] = {{"tx FIR HB1 HB2", true, true, 0},
+                               {"tx HB1 HB2 INT3", true, false, 3},
+                               {"tx FIR HB1 HB2 HB3", true, true, 2},
+                               {"rx DEC3 HB2 HB1 FIR", false, true, 3},
+                               {"rx HB3 HB2 HB1", false, false, 2}};
+    const std::vector<std::int16_t> taps = {-40, 0, 310, 800, 1700, 2400, 1700, 800, 310, 0, -40};
+    for (const PartsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHAD936XBBConfig config;
+        FillFullChainConfig(config, c.withFIR ? taps : std::vector<std::int16_t>{});
+        if (c.transmit) {
+            config.TxHB3Factor = c.hb3;
+            config.DACRate = config.T2Rate * StageFactor(c.hb3);
+        } else {
+            config.RxHB3Factor = c.hb3;
+            config.ADCRate = config.R2Rate * StageFactor(c.hb3);
+        }
+        CHAD936XBBConfigResponse calculator;
+        calculator.SetConfig(&config);
+        calculator.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeConverter);
+        calculator.Compute();
+        const CHCArrayFD& total =
+            c.transmit ? calculator.GetTxTotalResponse() : calculator.GetRxTotalResponse();
+        const int count = total.GetNumPoints();
+        const double stepHz = total.GetFreqIncrement();
+        const std::vector<double> magnitude = CHAD936XChainMagnitude::Evaluate(
+            CHAD936XChainParts::Of(config, c.transmit), stepHz, count);
+        ASSERT_EQ(static_cast<int>(magnitude.size()), count);
+        int beyond = 0;
+        for (int k = 0; k < count; ++k) {
+            const CHComplex z = total.GetData()[k];
+            const double single = std::hypot(double(z.re), double(z.im));
+            // Single precision: a few units in the last place of the value, and one of the
+            // unity gain at 0 Hz (the float transforms' rounding floor).
+            const double tolerance = 1e-6 * magnitude[k] + std::numeric_limits<float>::epsilon();
+            if (std::fabs(single - magnitude[k]) > tolerance) ++beyond;
+        }
+        EXPECT_EQ(beyond, 0);
+    }
+}

@@ -1,0 +1,266 @@
+#include "design/CHAD936XCompensatedFIR.h"
+
+#include "core/CHCallGuard.h"
+#include "core/CHError.h"
+#include "core/CHNumberText.h"
+#include "dsp/CHEquirippleCheck.h"
+#include "models/ad936x/CHAD936XChainParts.h"
+#include "models/ad936x/CHAD936XLoadingRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr int kTrims = 32;
+// A stop band missed by more than this (dB) with the most taps is traded for pass-band ripple;
+// closer misses keep the balance the requirements' weights give.
+constexpr double kFarMissDb = 6.0;
+constexpr int kTradeSteps = 40;
+constexpr double kTradeFactor = 0.9;
+// What the tap polish may add to the pass-band ripple (dB) for a deeper stop band.
+constexpr double kPolishRippleDb = 1e-3;
+constexpr int kPolishPasses = 2;
+constexpr double kTrimStep = 0.001;
+
+// The design problem on the grid's pass and stop points, and what measuring a design needs.
+struct Target {
+    int passCount = 0;       // the first passCount points are the pass band's
+    std::vector<int> points; // grid indices, pass band first
+    std::vector<double> freqs, desired;
+    std::vector<double> weights;     // before any relaxing of the pass band, unnormalised
+    std::vector<double> cosines;     // cos(2 pi f): the amplitude's abscissae
+    std::vector<double> halfCosines; // cos(pi f): the factor an even length leaves out
+};
+
+Target MakeTarget(const std::vector<double>& chain, const CHAD936XDesignGrid& grid,
+                  const CHAD936XCompensationRequirements& req, double stopFactor) {
+    Target t;
+    const double deltaPass = std::pow(10.0, req.ripplePeakToPeakDb / 40.0) - 1.0;
+    const double stopLevel = std::pow(10.0, req.attenuationDb / 20.0);
+    const auto add = [&](int k, double desired, double weight) {
+        t.points.push_back(k);
+        t.freqs.push_back(CHAD936XDesignGrid::Normalised(k));
+        t.desired.push_back(desired);
+        t.weights.push_back(weight);
+    };
+    for (int k = 0; k <= grid.lastPass; ++k)
+        add(k, 1.0 / chain[k], chain[k] / deltaPass);
+    t.passCount = grid.lastPass + 1;
+    for (int k = grid.firstStop; k <= CHAD936XDesignGrid::kHalf; ++k)
+        add(k, 0.0, std::max(chain[k] * stopLevel, 1.0) * stopFactor);
+    for (const double f : t.freqs) {
+        t.cosines.push_back(std::cos(2.0 * kPi * f));
+        t.halfCosines.push_back(std::cos(kPi * f));
+    }
+    return t;
+}
+
+// The exchange's weights: the pass band's scaled by passScale, all divided by their maximum.
+std::vector<double> Weights(const Target& t, double passScale) {
+    std::vector<double> weights = t.weights;
+    for (int i = 0; i < t.passCount; ++i)
+        weights[i] *= passScale;
+    const double largest = *std::max_element(weights.begin(), weights.end());
+    for (double& w : weights)
+        w /= largest;
+    return weights;
+}
+
+bool AllFinite(const std::vector<float>& taps) {
+    return std::all_of(taps.begin(), taps.end(), [](float v) { return std::isfinite(v); });
+}
+
+double Decibels(double magnitude) {
+    return 20.0 * std::log10(magnitude);
+}
+
+// The total's figures for quantised taps, as MeasureBands takes them from the grid: their
+// response, normalised to 0 Hz as the chain model normalises every stage, times the chain
+// without the FIR.
+CHBandFigures QuickFigures(const CHAD936XQuantisedFIR& fir, const Target& t,
+                           const std::vector<double>& chain) {
+    const int n = static_cast<int>(fir.taps.size());
+    const std::vector<float> taps(fir.taps.begin(), fir.taps.end());
+    const int count = static_cast<int>(t.points.size());
+    std::vector<double> amplitude(count);
+    CHEquirippleCheck::Amplitude(taps.data(), n, t.cosines.data(), count, amplitude.data());
+    const double atZero = std::fabs(amplitude[0]);
+    double passMin = std::numeric_limits<double>::infinity(), passMax = 0.0, stopMax = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double a = n % 2 == 0 ? amplitude[i] * t.halfCosines[i] : amplitude[i];
+        const double total = std::fabs(a) / atZero * chain[t.points[i]];
+        if (i < t.passCount) {
+            passMin = std::min(passMin, total);
+            passMax = std::max(passMax, total);
+        } else {
+            stopMax = std::max(stopMax, total);
+        }
+    }
+    return {Decibels(passMax) - Decibels(passMin), Decibels(chain[0]) - Decibels(stopMax),
+            t.passCount, count - t.passCount};
+}
+
+void SetTaps(CHAD936XBBConfig& config, CHAD936XDirection direction,
+             const CHAD936XQuantisedFIR& fir) {
+    const int n = static_cast<int>(fir.taps.size());
+    if (direction == CHAD936XDirection::Transmit) {
+        config.SetTxFIRTaps(n ? fir.taps.data() : nullptr, n);
+        config.TxFIRGain = fir.gainDb;
+    } else {
+        config.SetRxFIRTaps(n ? fir.taps.data() : nullptr, n);
+        config.RxFIRGain = fir.gainDb;
+    }
+}
+
+} // namespace
+
+CHAD936XCompensatedFIR::CHAD936XCompensatedFIR()
+    : m_engine("CHAD936XCompensatedFIR::AllocateWorkMemory") {}
+
+CHAD936XCompensatedResult
+CHAD936XCompensatedFIR::Design(const CHAD936XBBConfig& chain, CHAD936XDirection direction,
+                               const CHAD936XCompensationRequirements& requirements, int maxTaps) {
+    return CHCallGuard("CHAD936XCompensatedFIR::Design", [&] {
+        const bool transmit = direction == CHAD936XDirection::Transmit;
+        const int firFactor = transmit ? chain.TxFIRFactor : chain.RxFIRFactor;
+        const CHAD936XDesignGrid grid =
+            CHAD936XDesignGrid::Make(CHAD936XDesignGrid::FIRClockHz(chain, direction),
+                                     requirements.passHz, requirements.stopHz);
+        // The target in double precision: the exchange's divided differences would magnify the
+        // single-precision rounding of the response calculator far beyond any requirement.
+        const std::vector<double> withoutFIR = CHAD936XChainMagnitude::Evaluate(
+            CHAD936XChainParts::Of(chain, transmit, false),
+            grid.firClockHz / CHAD936XDesignGrid::kPoints, CHAD936XDesignGrid::kHalf + 1);
+        // An interpolating FIR's stop band images sit at its ratio's times the level.
+        const double stopFactor = transmit ? std::sqrt(double(StageFactor(firFactor))) : 1.0;
+        const Target target = MakeTarget(withoutFIR, grid, requirements, stopFactor);
+        const auto meets = [&](const CHBandFigures& f) {
+            return f.passRippleDb <= requirements.ripplePeakToPeakDb &&
+                   f.stopAttenuationDb >= requirements.attenuationDb;
+        };
+        // The quantised design of n taps with the pass band's weights scaled by passScale, and
+        // its total's figures; nothing where the exchange gives no sound design.
+        struct Attempt {
+            CHAD936XQuantisedFIR fir;
+            CHBandFigures figures;
+        };
+        const auto attempt = [&](int n, double passScale, int trims) -> std::optional<Attempt> {
+            if (m_cancel && *m_cancel) throw CHError("Design cancelled.");
+            const std::vector<double> weights = Weights(target, passScale);
+            const int gridSize = static_cast<int>(target.freqs.size());
+            if (gridSize <= CHRemezExchange::NumFunctions(n)) return std::nullopt;
+            std::vector<float> taps(n);
+            const CHRemezExchange::Outcome outcome =
+                m_engine.RunOnGrid(target.freqs.data(), target.desired.data(), weights.data(),
+                                   gridSize, n, kMaxIterations, taps.data());
+            if (!(outcome.converged && outcome.equiripple && AllFinite(taps))) return std::nullopt;
+            std::optional<Attempt> kept;
+            for (int j = 0; j < trims; ++j) {
+                Attempt a{CHAD936XFIRQuantiser::Quantise(taps.data(), n, direction, firFactor,
+                                                         1.0 - kTrimStep * j),
+                          {}};
+                a.figures = QuickFigures(a.fir, target, withoutFIR);
+                if (!kept || a.figures.stopAttenuationDb > kept->figures.stopAttenuationDb)
+                    kept = std::move(a);
+                if (meets(kept->figures)) break;
+            }
+            return kept;
+        };
+
+        std::optional<Attempt> best;
+        const int step = CHAD936XLoadingRules::kTapStep;
+        const int most = maxTaps - maxTaps % step;
+        for (int n = most; n >= CHAD936XLoadingRules::kMinTaps; n -= step) {
+            std::optional<Attempt> candidate = attempt(n, 1.0, kTrims);
+            if (!candidate) {
+                if (best) break;
+                continue;
+            }
+            if (best && !meets(candidate->figures)) break;
+            best = std::move(candidate);
+            if (!meets(best->figures)) break;
+        }
+        if (!best)
+            throw CHError("No sound equiripple design exists with " + std::to_string(maxTaps) +
+                          " taps or fewer for these requirements.");
+        if (requirements.attenuationDb - best->figures.stopAttenuationDb > kFarMissDb) {
+            // Far too few taps for the band: as engineers do, the stop band is kept and the pass
+            // band pays, its weight relaxed step by step until the stop band is met.
+            // The steps round once; the trims' gain is taken at the step chosen.
+            const int n = static_cast<int>(best->fir.taps.size());
+            double scale = 1.0, chosen = 1.0;
+            for (int stepIndex = 0; stepIndex < kTradeSteps; ++stepIndex) {
+                scale *= kTradeFactor;
+                const std::optional<Attempt> traded = attempt(n, scale, 1);
+                if (!traded) break;
+                chosen = scale;
+                if (traded->figures.stopAttenuationDb >= requirements.attenuationDb) break;
+            }
+            if (std::optional<Attempt> traded = attempt(n, chosen, kTrims))
+                best = std::move(traded);
+        }
+        if (!meets(best->figures)) {
+            // Still short: passes over the symmetric tap pairs, each moved by one step
+            // where that deepens the stop band without widening the ripple, while any helps.
+            const int n = static_cast<int>(best->fir.taps.size());
+            const double rippleLimitDb = best->figures.passRippleDb + kPolishRippleDb;
+            bool improved = true;
+            for (int pass = 0; pass < kPolishPasses && improved; ++pass) {
+                improved = false;
+                for (int i = 0; i < n / 2; ++i) {
+                    for (const int delta : {1, -1}) {
+                        Attempt moved = *best;
+                        std::int16_t& left = moved.fir.taps[i];
+                        std::int16_t& right = moved.fir.taps[n - 1 - i];
+                        if (std::abs(left + delta) > 32767) continue;
+                        left = right = static_cast<std::int16_t>(left + delta);
+                        moved.figures = QuickFigures(moved.fir, target, withoutFIR);
+                        if (moved.figures.stopAttenuationDb > best->figures.stopAttenuationDb &&
+                            moved.figures.passRippleDb <= rippleLimitDb) {
+                            best = std::move(moved);
+                            improved = true;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+
+        // The delivered design as the chain model runs it.
+        CHAD936XBBConfig config;
+        config.CopyFrom(&chain);
+        SetTaps(config, direction, best->fir);
+        CHAD936XCompensatedResult result;
+        result.fir = std::move(best->fir);
+        result.total = MeasureTotal(config, direction, grid);
+        result.rippleMissDb =
+            std::max(0.0, result.total.passRippleDb - requirements.ripplePeakToPeakDb);
+        result.attenuationMissDb =
+            std::max(0.0, requirements.attenuationDb - result.total.stopAttenuationDb);
+        result.meets = result.rippleMissDb == 0.0 && result.attenuationMissDb == 0.0;
+        return result;
+    });
+}
+
+CHBandFigures CHAD936XCompensatedFIR::MeasureTotal(const CHAD936XBBConfig& config,
+                                                   CHAD936XDirection direction,
+                                                   const CHAD936XDesignGrid& grid) {
+    return CHAD936XTotalResponse::Measure(
+        CHAD936XTotalResponse::Magnitude(config, direction, grid, m_calculator), grid);
+}
+
+std::string CHAD936XCompensatedFIR::MissNote(const CHAD936XCompensatedResult& result, int numTaps) {
+    if (result.meets) return {};
+    std::string misses;
+    if (result.rippleMissDb > 0.0)
+        misses = CHNumberText::Fixed(result.rippleMissDb, 4) + " dB of pass-band ripple";
+    if (result.attenuationMissDb > 0.0)
+        misses += (misses.empty() ? "" : " and ") +
+                  CHNumberText::Fixed(result.attenuationMissDb, 2) + " dB of stop-band attenuation";
+    return "With " + std::to_string(numTaps) + " taps the total misses the requirements by " +
+           misses + ".";
+}

@@ -1,0 +1,97 @@
+#include "models/ad936x/CHAD936XChainParts.h"
+
+#include "models/ad936x/CHAD936XStageTables.h"
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace {
+
+bool FIRInUse(int tapCount, const std::int16_t* taps, int factor) {
+    return tapCount > 0 && taps && (factor == 1 || factor == 2 || factor == 4);
+}
+
+// |1 / prod (s - poles)| of the normalised Butterworth of that order at x = f / corner.
+double ButterworthMagnitude(double cornerHz, int order, double f) {
+    if (cornerHz <= 0.0) return 1.0;
+    return 1.0 / std::sqrt(1.0 + std::pow(f / cornerHz, 2 * order));
+}
+
+double SincMagnitude(double rateHz, int power, double f) {
+    if (rateHz <= 0.0) return 1.0;
+    const double x = std::numbers::pi * f / rateHz;
+    return std::pow(x == 0.0 ? 1.0 : std::fabs(std::sin(x) / x), power);
+}
+
+// The same normalisation as the calculator's: the tap sum, or the tap magnitudes when that is 0.
+double UnityGainDivisor(std::span<const std::int16_t> taps) {
+    double sum = 0.0, magnitudes = 0.0;
+    for (const std::int16_t t : taps) {
+        sum += t;
+        magnitudes += std::abs(t);
+    }
+    return std::fabs(sum != 0.0 ? sum : magnitudes);
+}
+
+} // namespace
+
+CHAD936XChainParts CHAD936XChainParts::Of(const CHAD936XBBConfig& c, bool transmit, bool withFIR) {
+    namespace T = CHAD936XStageTables;
+    CHAD936XChainParts parts;
+    if (transmit) {
+        parts.corners = CHAD936XAnalogTuning::ChainCorners(
+            true, c.TxBandwidth, c.BBPLLRate, c.TxThirdOrderCorner, c.TxFirstOrderCorner);
+        parts.converterHz = c.DACRate;
+        parts.converterSincPower = 1;
+        if (withFIR && FIRInUse(c.TxFIRTapCount, c.GetTxFIRTaps(), c.TxFIRFactor))
+            parts.stages.push_back({{c.GetTxFIRTaps(), static_cast<std::size_t>(c.TxFIRTapCount)},
+                                    double(c.TxInputRate) * c.TxFIRFactor});
+        if (c.TxHB1Factor == 2) parts.stages.push_back({T::kTxHB1, 2.0 * c.TFRate});
+        if (c.TxHB2Factor == 2) parts.stages.push_back({T::kTxHB2, 2.0 * c.T1Rate});
+        if (c.TxHB3Factor == 2) parts.stages.push_back({T::kTxHB3, 2.0 * c.T2Rate});
+        if (c.TxHB3Factor == 3) parts.stages.push_back({T::kTxINT3, 3.0 * c.T2Rate});
+    } else {
+        parts.corners = CHAD936XAnalogTuning::ChainCorners(
+            false, c.RxBandwidth, c.BBPLLRate, c.RxThirdOrderCorner, c.RxFirstOrderCorner);
+        parts.converterHz = c.ADCRate;
+        parts.converterSincPower = 3;
+        if (c.RxHB3Factor == 2) parts.stages.push_back({T::kRxHB3, double(c.ADCRate)});
+        if (c.RxHB3Factor == 3) parts.stages.push_back({T::kRxDEC3, double(c.ADCRate)});
+        if (c.RxHB2Factor == 2) parts.stages.push_back({T::kRxHB2, double(c.R2Rate)});
+        if (c.RxHB1Factor == 2) parts.stages.push_back({T::kRxHB1, double(c.R1Rate)});
+        if (withFIR && FIRInUse(c.RxFIRTapCount, c.GetRxFIRTaps(), c.RxFIRFactor))
+            parts.stages.push_back(
+                {{c.GetRxFIRTaps(), static_cast<std::size_t>(c.RxFIRTapCount)}, double(c.RFRate)});
+    }
+    return parts;
+}
+
+namespace CHAD936XChainMagnitude {
+
+std::vector<double> Evaluate(const CHAD936XChainParts& parts, double stepHz, int count) {
+    std::vector<double> magnitude(count);
+    for (int k = 0; k < count; ++k) {
+        const double f = k * stepHz;
+        magnitude[k] = ButterworthMagnitude(parts.corners.thirdOrderHz, 3, f) *
+                       ButterworthMagnitude(parts.corners.firstOrderHz, 1, f) *
+                       SincMagnitude(parts.converterHz, parts.converterSincPower, f);
+    }
+    for (const CHChainResponseBase::Stage& stage : parts.stages) {
+        const double divisor = UnityGainDivisor(stage.taps);
+        for (int k = 0; k < count; ++k) {
+            // One rotation per point; the phasor's powers walk the taps.
+            const double theta = -2.0 * std::numbers::pi * k * stepHz / stage.rateHz;
+            const std::complex<double> turn = std::polar(1.0, theta);
+            std::complex<double> phasor = 1.0, sum = 0.0;
+            for (const std::int16_t t : stage.taps) {
+                sum += double(t) * phasor;
+                phasor *= turn;
+            }
+            magnitude[k] *= divisor == 0.0 ? 0.0 : std::abs(sum) / divisor;
+        }
+    }
+    return magnitude;
+}
+
+} // namespace CHAD936XChainMagnitude

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "models/ad936x/CHAD936XAnalogTuning.h"
+#include "models/ad936x/CHAD936XBBConfig.h"
+#include "models/common/CHChainResponseBase.h"
+
+#include <vector>
+
+// What shapes one direction of a configuration as the chip runs it: the tuned analog corners,
+// the converter's hold and every enabled digital stage at its own rate. The response calculator
+// and the compensated design's double-precision chain read them from here, so both model the
+// same chain. The stages point into the configuration's taps: keep it alive while they are used.
+struct CHAD936XChainParts {
+    CHAD936XAnalogTuning::Corners corners;
+    double converterHz; // DAC (transmit) or ADC (receive) rate
+    int converterSincPower;
+    // In the order they multiply into the digital response; the FIR only when it is in use.
+    std::vector<CHChainResponseBase::Stage> stages;
+
+    // The parts of the transmit (else the receive) direction; withFIR false leaves the FIR out.
+    static CHAD936XChainParts Of(const CHAD936XBBConfig& config, bool transmit,
+                                 bool withFIR = true);
+};
+
+namespace CHAD936XChainMagnitude {
+
+// |analog x digital| of parts at f = k stepHz, k = 0 ... count - 1, in double precision: the
+// Butterworth and first-order sections in closed form, the converter's sinc power, and each
+// stage as a direct sum over its taps normalised to unity gain at 0 Hz.
+std::vector<double> Evaluate(const CHAD936XChainParts& parts, double stepHz, int count);
+
+} // namespace CHAD936XChainMagnitude

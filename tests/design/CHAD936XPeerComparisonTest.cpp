@@ -1,0 +1,70 @@
+// The compensated design against the peer designer (Debian libad9361-dev) on the requirements
+// the peer derives for each rate, both files measured as the chip runs them.
+#include <gtest/gtest.h>
+
+#ifdef ZIRAZAR_HAVE_AD9361
+
+#include "support/AD9361Peer.h"
+
+#include <cstdio>
+
+namespace {
+
+CHBandFigures Total(CHAD936XCompensatedFIR& measurer, const PeerProblem& problem,
+                    const CHAD936XQuantisedFIR& fir) {
+    CHAD936XBBConfig config;
+    config.CopyFrom(&problem.chain);
+    const int n = static_cast<int>(fir.taps.size());
+    if (problem.direction == CHAD936XDirection::Transmit) {
+        config.SetTxFIRTaps(fir.taps.data(), n);
+        config.TxFIRGain = fir.gainDb;
+    } else {
+        config.SetRxFIRTaps(fir.taps.data(), n);
+        config.RxFIRGain = fir.gainDb;
+    }
+    const CHAD936XDesignGrid grid =
+        CHAD936XDesignGrid::Make(CHAD936XDesignGrid::FIRClockHz(config, problem.direction),
+                                 problem.requirements.passHz, problem.requirements.stopHz);
+    return measurer.MeasureTotal(config, problem.direction, grid);
+}
+
+} // namespace
+
+TEST(PeerComparison, CompensatedDesignIsAtLeastAsGoodAsThePeersAtEveryRate) {
+    // At 61.44 Msps the chip loads only 64 taps; there the peer trades the pass band away (more
+    // than twice our ripple) for up to 1 dB more attenuation than the balanced design gives.
+    struct Rate {
+        double hz;
+        double attenuationSlackDb;
+    };
+    const Rate rates[] = {{0.521e6, 0.5}, {1e6, 0.5},  {2e6, 0.5},     {3.84e6, 0.5}, {7.68e6, 0.5},
+                          {15.36e6, 0.5}, {25e6, 0.5}, {30.72e6, 0.5}, {61.44e6, 1.0}};
+    CHAD936XCompensatedFIR designer;
+    std::printf("rate Msps  dir  taps ours/peer  ripple dB ours/peer  atten dB ours/peer\n");
+    for (const auto& [rate, slackDb] : rates) {
+        for (const CHAD936XDirection direction :
+             {CHAD936XDirection::Transmit, CHAD936XDirection::Receive}) {
+            const bool transmit = direction == CHAD936XDirection::Transmit;
+            SCOPED_TRACE(std::to_string(rate) + (transmit ? " tx" : " rx"));
+            const PeerProblem problem = DerivePeerProblem(rate, direction);
+            const CHAD936XCompensatedResult ours =
+                designer.Design(problem.chain, direction, problem.requirements, problem.maxTaps);
+            const CHAD936XQuantisedFIR peerFIR = RunPeer(problem);
+            const CHBandFigures peer = Total(designer, problem, peerFIR);
+            std::printf("%8.3f  %s  %4zu/%-4zu  %8.4f/%-8.4f  %6.2f/%-6.2f\n", rate / 1e6,
+                        transmit ? "tx" : "rx", ours.fir.taps.size(), peerFIR.taps.size(),
+                        ours.total.passRippleDb, peer.passRippleDb, ours.total.stopAttenuationDb,
+                        peer.stopAttenuationDb);
+            EXPECT_LE(ours.total.passRippleDb, peer.passRippleDb);
+            EXPECT_GE(ours.total.stopAttenuationDb, peer.stopAttenuationDb - slackDb);
+        }
+    }
+}
+
+#else
+
+TEST(PeerComparison, CompensatedDesignIsAtLeastAsGoodAsThePeersAtEveryRate) {
+    GTEST_SKIP() << "The peer library (Debian libad9361-dev) is not installed.";
+}
+
+#endif
