@@ -1,6 +1,7 @@
 #include "models/ad936x/CHAD936XChainParts.h"
 
 #include "models/ad936x/CHAD936XStageTables.h"
+#include "models/common/CHChainResponseBlocks.h"
 
 #include <cmath>
 #include <complex>
@@ -16,12 +17,6 @@ bool FIRInUse(int tapCount, const std::int16_t* taps, int factor) {
 double ButterworthMagnitude(double cornerHz, int order, double f) {
     if (cornerHz <= 0.0) return 1.0;
     return 1.0 / std::sqrt(1.0 + std::pow(f / cornerHz, 2 * order));
-}
-
-double SincMagnitude(double rateHz, int power, double f) {
-    if (rateHz <= 0.0) return 1.0;
-    const double x = std::numbers::pi * f / rateHz;
-    return std::pow(x == 0.0 ? 1.0 : std::fabs(std::sin(x) / x), power);
 }
 
 // The same normalisation as the calculator's: the tap sum, or the tap magnitudes when that is 0.
@@ -75,7 +70,8 @@ std::vector<double> Evaluate(const CHAD936XChainParts& parts, double stepHz, int
         const double f = k * stepHz;
         magnitude[k] = ButterworthMagnitude(parts.corners.thirdOrderHz, 3, f) *
                        ButterworthMagnitude(parts.corners.firstOrderHz, 1, f) *
-                       SincMagnitude(parts.converterHz, parts.converterSincPower, f);
+                       std::fabs(CHChainResponseBlocks::ConverterHold(parts.converterHz,
+                                                                      parts.converterSincPower, f));
     }
     for (const CHChainResponseBase::Stage& stage : parts.stages) {
         const double divisor = UnityGainDivisor(stage.taps);

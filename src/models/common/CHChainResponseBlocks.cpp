@@ -59,15 +59,19 @@ void FirstOrderResponse(double cornerHz, double startHz, double stepHz, int coun
     PoleProductResponse(&pole, 1, cornerHz, startHz, stepHz, count, response);
 }
 
+double ConverterHold(double rateHz, int power, double fHz) {
+    if (rateHz <= 0.0) return 1.0;
+    constexpr double kPi = 3.141592653589793;
+    const double x = kPi * fHz / rateHz;
+    return std::pow(x == 0.0 ? 1.0 : std::sin(x) / x, power);
+}
+
 void MultiplyBySinc(double rateHz, int power, double startHz, double stepHz, int count,
                     CHComplex* response) {
     CheckResponseArgs(response, count);
     if (rateHz <= 0.0) return;
-    constexpr double kPi = 3.141592653589793;
     for (int i = 0; i < count; ++i) {
-        const double x = kPi * (startHz + i * stepHz) / rateHz;
-        const double sinc = x == 0.0 ? 1.0 : std::sin(x) / x;
-        const auto factor = static_cast<float>(std::pow(sinc, power));
+        const auto factor = static_cast<float>(ConverterHold(rateHz, power, startHz + i * stepHz));
         response[i] = CHComplex(response[i].re * factor, response[i].im * factor);
     }
 }

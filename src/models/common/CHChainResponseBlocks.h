@@ -25,6 +25,9 @@ void PoleProductResponse(const CHComplex* poles, int order, double cornerHz, dou
 void FirstOrderResponse(double cornerHz, double startHz, double stepHz, int count,
                         CHComplex* response);
 
+// sinc(f / rateHz)^power with its sign; 1 for a rate <= 0 Hz.
+double ConverterHold(double rateHz, int power, double fHz);
+
 // Multiplies response by sinc(f / rateHz)^power, sinc(x) = sin(pi x) / (pi x): the hold of a
 // converter running at rateHz. A rate <= 0 Hz leaves the response as it is.
 void MultiplyBySinc(double rateHz, int power, double startHz, double stepHz, int count,
