@@ -27,7 +27,9 @@ bool CWBusyWork::Run(QWidget* parent, const QString& label, std::atomic<bool>& c
             error = std::current_exception();
         }
         done = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        // A plain posted event: Qt's slot objects are reference-counted out of the sanitizers'
+        // sight, so a queued functor call from this thread reads as a race.
+        QCoreApplication::postEvent(&loop, new QEvent(QEvent::Quit));
     });
     QTimer::singleShot(kProgressDelayMs, &loop, &QEventLoop::quit);
     if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
