@@ -23,7 +23,7 @@ constexpr int kTradeSteps = 40;
 constexpr double kTradeFactor = 0.9;
 // What the tap polish may add to the pass-band ripple (dB) for a deeper stop band.
 constexpr double kPolishRippleDb = 1e-3;
-constexpr int kPolishPasses = 2;
+constexpr int kPolishSweeps = 50;
 constexpr double kTrimStep = 0.001;
 
 // The design problem on the grid's pass and stop points, and what measuring a design needs.
@@ -31,6 +31,7 @@ struct Target {
     int passCount = 0;       // the first passCount points are the pass band's
     std::vector<int> points; // grid indices, pass band first
     std::vector<double> freqs, desired;
+    std::vector<double> chain;       // the chain without the FIR at each point
     std::vector<double> weights;     // before any relaxing of the pass band, unnormalised
     std::vector<double> cosines;     // cos(2 pi f): the amplitude's abscissae
     std::vector<double> halfCosines; // cos(pi f): the factor an even length leaves out
@@ -46,6 +47,7 @@ Target MakeTarget(const std::vector<double>& chain, const CHAD936XDesignGrid& gr
         t.freqs.push_back(CHAD936XDesignGrid::Normalised(k));
         t.desired.push_back(desired);
         t.weights.push_back(weight);
+        t.chain.push_back(chain[k]);
     };
     for (int k = 0; k <= grid.lastPass; ++k)
         add(k, 1.0 / chain[k], chain[k] / deltaPass);
@@ -189,45 +191,33 @@ CHAD936XCompensatedFIR::Design(const CHAD936XBBConfig& chain, CHAD936XDirection 
                           " taps or fewer for these requirements.");
         if (requirements.attenuationDb - best->figures.stopAttenuationDb > kFarMissDb) {
             // Far too few taps for the band: as engineers do, the stop band is kept and the pass
-            // band pays, its weight relaxed step by step until the stop band is met.
-            // The steps round once; the trims' gain is taken at the step chosen.
+            // band pays, its weight relaxed by steps of kTradeFactor to the first step at which
+            // the stop band is met, or to the last. The stop band deepens as the pass band is
+            // relaxed, so the step is found by halving the range of steps, each step judged by
+            // its best rounding; a step without a sound design counts as too far.
             const int n = static_cast<int>(best->fir.taps.size());
-            double scale = 1.0, chosen = 1.0;
-            for (int stepIndex = 0; stepIndex < kTradeSteps; ++stepIndex) {
-                scale *= kTradeFactor;
-                const std::optional<Attempt> traded = attempt(n, scale, 1);
-                if (!traded) break;
-                chosen = scale;
-                if (traded->figures.stopAttenuationDb >= requirements.attenuationDb) break;
+            std::vector<std::optional<Attempt>> steps(kTradeSteps + 1);
+            const auto settles = [&](int stepIndex) {
+                steps[stepIndex] = attempt(n, std::pow(kTradeFactor, stepIndex), kTrims);
+                return !steps[stepIndex] || steps[stepIndex]->figures.stopAttenuationDb >=
+                                                requirements.attenuationDb;
+            };
+            int chosen = kTradeSteps;
+            if (settles(kTradeSteps)) {
+                // Step low is sound and short of the stop band; step high meets it or is unsound.
+                int low = 0, high = kTradeSteps;
+                while (high - low > 1) {
+                    const int middle = (low + high) / 2;
+                    (settles(middle) ? high : low) = middle;
+                }
+                chosen = steps[high] ? high : low;
             }
-            if (std::optional<Attempt> traded = attempt(n, chosen, kTrims))
-                best = std::move(traded);
+            if (steps[chosen]) best = std::move(steps[chosen]);
         }
         if (!meets(best->figures)) {
-            // Still short: passes over the symmetric tap pairs, each moved by one step
-            // where that deepens the stop band without widening the ripple, while any helps.
-            const int n = static_cast<int>(best->fir.taps.size());
-            const double rippleLimitDb = best->figures.passRippleDb + kPolishRippleDb;
-            bool improved = true;
-            for (int pass = 0; pass < kPolishPasses && improved; ++pass) {
-                improved = false;
-                for (int i = 0; i < n / 2; ++i) {
-                    for (const int delta : {1, -1}) {
-                        Attempt moved = *best;
-                        std::int16_t& left = moved.fir.taps[i];
-                        std::int16_t& right = moved.fir.taps[n - 1 - i];
-                        if (std::abs(left + delta) > 32767) continue;
-                        left = right = static_cast<std::int16_t>(left + delta);
-                        moved.figures = QuickFigures(moved.fir, target, withoutFIR);
-                        if (moved.figures.stopAttenuationDb > best->figures.stopAttenuationDb &&
-                            moved.figures.passRippleDb <= rippleLimitDb) {
-                            best = std::move(moved);
-                            improved = true;
-                            break;
-                        }
-                    }
-                }
-            }
+            // Still short: take back what the rounding of the taps cost the stop band.
+            m_polish.Run({target.freqs, target.chain, target.passCount}, best->fir,
+                         best->figures.passRippleDb + kPolishRippleDb, kPolishSweeps);
         }
 
         // The delivered design as the chain model runs it.

@@ -2,6 +2,7 @@
 
 #include "design/CHAD936XDesignGrid.h"
 #include "design/CHAD936XFIRQuantiser.h"
+#include "design/CHAD936XTapPolish.h"
 #include "dsp/CHRemezExchange.h"
 #include "models/ad936x/CHAD936XBBConfig.h"
 #include "models/ad936x/CHAD936XBBConfigResponse.h"
@@ -64,6 +65,7 @@ public:
 
 private:
     CHRemezExchange m_engine;
+    CHAD936XTapPolish m_polish;
     const std::atomic<bool>* m_cancel = nullptr;
     CHAD936XBBConfigResponse m_calculator;
 };
