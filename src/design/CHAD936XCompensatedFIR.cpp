@@ -199,8 +199,8 @@ CHAD936XCompensatedFIR::Design(const CHAD936XBBConfig& chain, CHAD936XDirection 
             std::vector<std::optional<Attempt>> steps(kTradeSteps + 1);
             const auto settles = [&](int stepIndex) {
                 steps[stepIndex] = attempt(n, std::pow(kTradeFactor, stepIndex), kTrims);
-                return !steps[stepIndex] || steps[stepIndex]->figures.stopAttenuationDb >=
-                                                requirements.attenuationDb;
+                return !steps[stepIndex] ||
+                       steps[stepIndex]->figures.stopAttenuationDb >= requirements.attenuationDb;
             };
             int chosen = kTradeSteps;
             if (settles(kTradeSteps)) {
