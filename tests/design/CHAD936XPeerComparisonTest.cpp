@@ -32,7 +32,7 @@ CHBandFigures Total(CHAD936XCompensatedFIR& measurer, const PeerProblem& problem
 
 TEST(PeerComparison, CompensatedDesignIsAtLeastAsGoodAsThePeersAtEveryRate) {
     // At 61.44 Msps the chip loads only 64 taps; there the peer trades the pass band away (more
-    // than twice our ripple) for up to 1 dB more attenuation than the balanced design gives.
+    // than twice our ripple) for up to 0.7 dB more attenuation than the balanced design gives.
     struct Rate {
         double hz;
         double attenuationSlackDb;
