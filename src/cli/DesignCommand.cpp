@@ -46,6 +46,17 @@ std::optional<double> OptionalNumber(const CliArgs& options, const std::string& 
     return options.Number(name, 0.0);
 }
 
+// A value the configuration's fields cannot hold is refused as it is read, as the pages do,
+// instead of failing later for a reason the user cannot see.
+double AtMost(const CliArgs& options, const std::string& name, double value, double most,
+              const char* fields) {
+    if (options.Has(name) && value > most)
+        throw CliUsageError(name + " " + options.Text(name, "") + ": more than " + fields +
+                            " hold: at most " + std::to_string(static_cast<long long>(most)) +
+                            " Hz");
+    return value;
+}
+
 // The page's controls from the command line; a preset gives what the options do not.
 PageInput ReadPageInput(const CliArgs& options, const std::string& prefix,
                         const CHAD936XPreset* preset) {
@@ -53,7 +64,9 @@ PageInput ReadPageInput(const CliArgs& options, const std::string& prefix,
         prefix == "--tx-" ? CHAD936XDirection::Transmit : CHAD936XDirection::Receive;
     PageInput input;
     input.prefix = prefix;
-    input.rateHz = options.Number(prefix + "rate", preset ? preset->rateHz : 40e6);
+    input.rateHz = AtMost(options, prefix + "rate",
+                          options.Number(prefix + "rate", preset ? preset->rateHz : 40e6),
+                          CHAD936XChainDesign::kMaxRateHz, "the configuration's rate fields");
     const char* stages[] = {"fir", "hb1", "hb2", "hb3"};
     if (preset) input.factors = preset->Chain(direction).factors;
     if (std::any_of(std::begin(stages), std::end(stages),
@@ -67,6 +80,9 @@ PageInput ReadPageInput(const CliArgs& options, const std::string& prefix,
                                  FactorOption(options, prefix + "hb3", {0, 2, 3}, initial.hb3)};
     }
     input.cutoffHz = OptionalNumber(options, prefix + "cutoff");
+    if (input.cutoffHz)
+        AtMost(options, prefix + "cutoff", *input.cutoffHz, CHAD936XChainDesign::kMaxCutoffHz,
+               "the configuration's bandwidth fields (twice the cutoff)");
     input.passHz = OptionalNumber(options, prefix + "pass");
     input.stopHz = OptionalNumber(options, prefix + "stop");
     const CHAD936XFIRRequirements initial =

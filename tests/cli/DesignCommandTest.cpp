@@ -111,6 +111,14 @@ TEST_F(DesignCommand, StageOptionsReplaceTheSuggestion) {
     EXPECT_EQ(fastText.exitStatus, 2);
     EXPECT_EQ(fastText.err.at(0), "zirazar-cli design: --tx-rate fast: not a number");
     EXPECT_TRUE(fastText.out.empty());
+    // Values the configuration's 32-bit fields cannot hold are refused with the limit.
+    const CliRun tooFast = Design("--tx-rate 1e30");
+    EXPECT_EQ(tooFast.exitStatus, 2);
+    EXPECT_EQ(tooFast.err.at(0), "zirazar-cli design: --tx-rate 1e30: more than the "
+                                 "configuration's rate fields hold: at most 4294967295 Hz");
+    EXPECT_EQ(Design("--rx-cutoff 3G").err.at(0),
+              "zirazar-cli design: --rx-cutoff 3G: more than the configuration's bandwidth fields "
+              "(twice the cutoff) hold: at most 2147483647 Hz");
     EXPECT_EQ(Design("extra").exitStatus, 2);
 }
 
