@@ -8,28 +8,6 @@
 
 #include <cstdio>
 
-namespace {
-
-CHBandFigures Total(CHAD936XCompensatedFIR& measurer, const PeerProblem& problem,
-                    const CHAD936XQuantisedFIR& fir) {
-    CHAD936XBBConfig config;
-    config.CopyFrom(&problem.chain);
-    const int n = static_cast<int>(fir.taps.size());
-    if (problem.direction == CHAD936XDirection::Transmit) {
-        config.SetTxFIRTaps(fir.taps.data(), n);
-        config.TxFIRGain = fir.gainDb;
-    } else {
-        config.SetRxFIRTaps(fir.taps.data(), n);
-        config.RxFIRGain = fir.gainDb;
-    }
-    const CHAD936XDesignGrid grid =
-        CHAD936XDesignGrid::Make(CHAD936XDesignGrid::FIRClockHz(config, problem.direction),
-                                 problem.requirements.passHz, problem.requirements.stopHz);
-    return measurer.MeasureTotal(config, problem.direction, grid);
-}
-
-} // namespace
-
 TEST(PeerComparison, CompensatedDesignIsAtLeastAsGoodAsThePeersAtEveryRate) {
     // At 61.44 Msps the chip loads only 64 taps; there the peer trades the pass band away (more
     // than twice our ripple) for up to 0.7 dB more attenuation than the balanced design gives.
@@ -50,7 +28,7 @@ TEST(PeerComparison, CompensatedDesignIsAtLeastAsGoodAsThePeersAtEveryRate) {
             const CHAD936XCompensatedResult ours =
                 designer.Design(problem.chain, direction, problem.requirements, problem.maxTaps);
             const CHAD936XQuantisedFIR peerFIR = RunPeer(problem);
-            const CHBandFigures peer = Total(designer, problem, peerFIR);
+            const CHBandFigures peer = MeasurePeerTotal(designer, problem, peerFIR);
             std::printf("%8.3f  %s  %4zu/%-4zu  %8.4f/%-8.4f  %6.2f/%-6.2f\n", rate / 1e6,
                         transmit ? "tx" : "rx", ours.fir.taps.size(), peerFIR.taps.size(),
                         ours.total.passRippleDb, peer.passRippleDb, ours.total.stopAttenuationDb,

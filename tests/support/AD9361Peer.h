@@ -84,3 +84,23 @@ inline CHAD936XQuantisedFIR RunPeer(const PeerProblem& problem) {
         throw std::runtime_error("the peer designs nothing");
     return {std::vector<std::int16_t>(taps, taps + count), gain};
 }
+
+// The total of problem's chain with fir (either designer's), as the chain model runs it on the
+// design grid of the problem's band.
+inline CHBandFigures MeasurePeerTotal(CHAD936XCompensatedFIR& measurer, const PeerProblem& problem,
+                                      const CHAD936XQuantisedFIR& fir) {
+    CHAD936XBBConfig config;
+    config.CopyFrom(&problem.chain);
+    const int n = static_cast<int>(fir.taps.size());
+    if (problem.direction == CHAD936XDirection::Transmit) {
+        config.SetTxFIRTaps(fir.taps.data(), n);
+        config.TxFIRGain = fir.gainDb;
+    } else {
+        config.SetRxFIRTaps(fir.taps.data(), n);
+        config.RxFIRGain = fir.gainDb;
+    }
+    const CHAD936XDesignGrid grid =
+        CHAD936XDesignGrid::Make(CHAD936XDesignGrid::FIRClockHz(config, problem.direction),
+                                 problem.requirements.passHz, problem.requirements.stopHz);
+    return measurer.MeasureTotal(config, problem.direction, grid);
+}
