@@ -7,8 +7,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
-
 CWZirazarConfigWndwThread::CWZirazarConfigWndwThread(CWWindowHub& hub)
     : CWWindowWorker(hub, "Baseband Configuration", CHRect{100, 100, 500, 500}) {}
 
@@ -28,24 +26,66 @@ void CWZirazarConfigWndwThread::OnCreateWindow() {
 void CWZirazarConfigWndwThread::DrawClient(QImage& image) {
     if (!m_window) return;
     image.fill(Qt::white);
-    m_scrollY = ClampedScroll(m_scrollY);
+    UpdateScrollExtent();
     QPainter painter(&image);
-    m_window->DrawText(painter, m_scrollY);
+    m_window->DrawText(painter, m_scroll.Position());
+    m_scroll.Draw(painter, image.width());
 }
 
-int CWZirazarConfigWndwThread::ClampedScroll(int scrollY) {
-    const int hidden = m_window ? m_window->ContentHeight() - GetClientSize().height() : 0;
-    return std::clamp(scrollY, 0, std::max(hidden, 0));
+void CWZirazarConfigWndwThread::UpdateScrollExtent() {
+    m_scroll.SetExtent(m_window ? m_window->ContentHeight() : 0, GetClientSize().height(),
+                       m_window ? m_window->GetFontSize() : 1);
 }
 
 void CWZirazarConfigWndwThread::OnViewMouse(int kind, const CWViewMouse& mouse) {
-    if (kind != MsgViewWheel || !m_window) return;
-    // A notch (120) scrolls three rows of text.
-    const int scrollY =
-        ClampedScroll(m_scrollY - mouse.wheelDelta * 3 * m_window->GetFontSize() / 120);
-    if (scrollY == m_scrollY) return;
-    m_scrollY = scrollY;
-    Redraw();
+    if (!m_window) return;
+    UpdateScrollExtent();
+    const bool dragging = m_scroll.Dragging();
+    bool moved = false;
+    switch (kind) {
+    case MsgViewWheel:
+        // A notch (120) scrolls three lines.
+        moved = m_scroll.ScrollBy(-mouse.wheelDelta * 3 * m_window->GetFontSize() / 120);
+        break;
+    case MsgViewMousePress:
+        if (mouse.button == Qt::LeftButton)
+            moved = m_scroll.Press(mouse.x, mouse.y, GetClientSize().width());
+        break;
+    case MsgViewMouseMove:
+        moved = m_scroll.Drag(mouse.y);
+        break;
+    case MsgViewMouseRelease:
+        m_scroll.Release();
+        break;
+    default:
+        break;
+    }
+    // The thumb is drawn darker while it is held.
+    if (moved || dragging != m_scroll.Dragging()) Redraw();
+}
+
+void CWZirazarConfigWndwThread::OnViewKey(const CWViewKey& key) {
+    if (!m_window || !key.press) return;
+    UpdateScrollExtent();
+    bool moved = false;
+    switch (key.key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        moved = m_scroll.ScrollLines(key.key == Qt::Key_Up ? -1 : 1);
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        moved = m_scroll.ScrollPages(key.key == Qt::Key_PageUp ? -1 : 1);
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        moved = m_scroll.ScrollBy(key.key == Qt::Key_Home ? -m_window->ContentHeight()
+                                                          : m_window->ContentHeight());
+        break;
+    default:
+        break;
+    }
+    if (moved) Redraw();
 }
 
 void CWZirazarConfigWndwThread::OnMsgGetParam(CWGetSetData& request) {

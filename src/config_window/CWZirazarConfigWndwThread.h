@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/CWWindowWorker.h"
+#include "config_window/CWTextScrollBar.h"
 #include "config_window/CWZirazarConfigWndw.h"
 
 #include <memory>
@@ -26,8 +27,10 @@ protected:
     void OnWorkerMessage(const CWThreadMessage& message) override;
     void OnViewCommand(int commandId) override;
     void OnViewDialogResult(const CWDialogResult& result) override;
-    // The wheel scrolls text that does not fit the window.
+    // Text that does not fit the window scrolls with the wheel, the drawn scroll bar (drag its
+    // thumb, press above or below it to page) and the keys (arrows, Page Up/Down, Home, End).
     void OnViewMouse(int kind, const CWViewMouse& mouse) override;
+    void OnViewKey(const CWViewKey& key) override;
 
 private:
     // The window acts on its own frame through the worker's protected operations.
@@ -35,9 +38,9 @@ private:
 
     CWZirazarConfigWndw& Window();
 
-    // The scroll position limited to the text that lies below the window's bottom edge.
-    int ClampedScroll(int scrollY);
+    // Gives the scroll bar the text's and the window's heights as they are now.
+    void UpdateScrollExtent();
 
     std::unique_ptr<CWZirazarConfigWndw> m_window;
-    int m_scrollY = 0; // pixels of text scrolled out at the top
+    CWTextScrollBar m_scroll;
 };
