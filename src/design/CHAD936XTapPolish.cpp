@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr int kLargestTap = 32767;
 
 double Decibels(double magnitude) {
@@ -25,7 +25,7 @@ void CHAD936XTapPolish::MakeSteps(const Points& points, int numTaps) {
     const double lowest = numTaps % 2 ? 1.0 : 0.5;
     m_steps.resize(static_cast<std::size_t>(pairs) * count);
     for (int i = 0; i < count; ++i) {
-        const double theta = 2.0 * kPi * points.freqs[i];
+        const double theta = 2.0 * std::numbers::pi * points.freqs[i];
         const double twiceCos = 2.0 * std::cos(theta);
         double previous = std::cos((lowest - 1.0) * theta), current = std::cos(lowest * theta);
         for (int p = pairs - 1; p >= 0; --p) {
