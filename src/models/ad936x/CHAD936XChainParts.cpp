@@ -64,13 +64,16 @@ CHAD936XChainParts CHAD936XChainParts::Of(const CHAD936XBBConfig& c, bool transm
 
 namespace CHAD936XChainMagnitude {
 
+double Analog(const CHAD936XAnalogTuning::Corners& corners, double f) {
+    return ButterworthMagnitude(corners.thirdOrderHz, 3, f) *
+           ButterworthMagnitude(corners.firstOrderHz, 1, f);
+}
+
 std::vector<double> Evaluate(const CHAD936XChainParts& parts, double stepHz, int count) {
     std::vector<double> magnitude(count);
     for (int k = 0; k < count; ++k) {
         const double f = k * stepHz;
-        magnitude[k] = ButterworthMagnitude(parts.corners.thirdOrderHz, 3, f) *
-                       ButterworthMagnitude(parts.corners.firstOrderHz, 1, f) *
-                       std::fabs(CHChainResponseBlocks::ConverterHold(parts.converterHz,
+        magnitude[k] = Analog(parts.corners, f) * std::fabs(CHChainResponseBlocks::ConverterHold(parts.converterHz,
                                                                       parts.converterSincPower, f));
     }
     for (const CHChainResponseBase::Stage& stage : parts.stages) {
