@@ -21,10 +21,10 @@ constexpr int kStep = CHAD936XLoadingRules::kTapStep;
 struct ChainWalk {
     CHAD936XSearchChain chain;
     int maxTaps = 0;
-    std::vector<std::uint32_t> bandwidths;      // the cutoffs tried, best first
-    int fewest = 0;                             // fewest taps that meet; 0: none up to maxTaps
-    int triedUpTo = 0;                          // the most taps measured
-    std::optional<std::string> cannot;          // why no count can meet, when known before
+    std::vector<std::uint32_t> bandwidths; // the cutoffs tried, best first
+    int fewest = 0;                        // fewest taps that meet; 0: none up to maxTaps
+    int triedUpTo = 0;                     // the most taps measured
+    std::optional<std::string> cannot;     // why no count can meet, when known before
     std::map<std::pair<int, double>, CHAD936XSearchDesign> trades; // (taps, stop target)
 };
 
@@ -50,7 +50,9 @@ struct CHAD936XRequirementSearch::Impl {
 
     ChainWalk& Walk(int direction, int index) { return walks[direction][index]; }
 
-    static int DirectionIndex(CHAD936XDirection d) { return d == CHAD936XDirection::Transmit ? 0 : 1; }
+    static int DirectionIndex(CHAD936XDirection d) {
+        return d == CHAD936XDirection::Transmit ? 0 : 1;
+    }
 
     // The index of the walk of this direction's chain, added when new.
     int WalkOf(CHAD936XDirection direction, const CHAD936XStageFactors& factors,
@@ -67,7 +69,8 @@ struct CHAD936XRequirementSearch::Impl {
     std::vector<Pair> LegalPairs();
     void WalkTaps(ChainWalk& walk);
     const CHAD936XSearchDesign& Measured(ChainWalk& walk, std::uint32_t bandwidth, int taps) {
-        return designer.Design(walk.chain, bandwidth, taps, walk.chain.Requirements().attenuationDb);
+        return designer.Design(walk.chain, bandwidth, taps,
+                               walk.chain.Requirements().attenuationDb);
     }
     bool MeetsAt(ChainWalk& walk, std::uint32_t bandwidth, int taps) {
         return Measured(walk, bandwidth, taps).judgement.qualifies;
@@ -83,7 +86,8 @@ struct CHAD936XRequirementSearch::Impl {
 
 std::vector<Pair> CHAD936XRequirementSearch::Impl::LegalPairs() {
     const auto candidates = [](const std::optional<CHAD936XStageFactors>& fixed) {
-        return fixed ? std::vector<CHAD936XStageFactors>{*fixed} : CHAD936XStageSearch::Candidates();
+        return fixed ? std::vector<CHAD936XStageFactors>{*fixed}
+                     : CHAD936XStageSearch::Candidates();
     };
     const CHAD936XDirectionRequirements& tx = request->transmit;
     const CHAD936XDirectionRequirements& rx = request->receive;
@@ -166,7 +170,7 @@ void CHAD936XRequirementSearch::Impl::WalkTaps(ChainWalk& walk) {
 }
 
 const CHAD936XSearchDesign* CHAD936XRequirementSearch::Impl::BestMeeting(const ChainWalk& walk,
-                                                                           int taps) const {
+                                                                         int taps) const {
     const CHAD936XSearchDesign* best = nullptr;
     for (const CHAD936XSearchDesign* d : designer.Of(walk.chain)) {
         if (!d->judgement.qualifies || d->taps() > taps) continue;
@@ -220,8 +224,7 @@ CHAD936XDirectionDesign CHAD936XRequirementSearch::Impl::Deliver(int direction, 
     return out;
 }
 
-std::string CHAD936XRequirementSearch::Impl::Choice(int direction, int chosen,
-                                                    int fileTaps) const {
+std::string CHAD936XRequirementSearch::Impl::Choice(int direction, int chosen, int fileTaps) const {
     // The chosen chain first, then the best of every other FIR ratio.
     const auto& list = walks[direction];
     const auto phrase = [&](const ChainWalk& w) {

@@ -17,8 +17,8 @@ struct CHAD936XDirectionRequirements {
     double rateHz = 0.0; // transmit input or receive output rate
     double passHz = 0.0;
     double stopHz = 0.0;
-    double ripplePeakToPeakDb = 0.0; // > 0
-    double attenuationDb = 0.0;      // > 0
+    double ripplePeakToPeakDb = 0.0;             // > 0
+    double attenuationDb = 0.0;                  // > 0
     std::optional<CHAD936XStageFactors> factors; // none: searched
     std::optional<double> cutoffHz;              // the pages' cutoff; none: searched
 };

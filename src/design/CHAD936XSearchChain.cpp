@@ -30,6 +30,25 @@ double Decibels(double magnitude) {
     return 20.0 * std::log10(std::max(magnitude, 1e-300));
 }
 
+// cos(2 pi k / kPoints) and cos(pi k / kPoints) for k = 0 ... kPoints: every chain's points are
+// some of these, so they are computed once per process.
+struct GridCosines {
+    std::vector<double> full, half;
+
+    static const GridCosines& Table() {
+        static const GridCosines table = [] {
+            GridCosines t;
+            for (int k = 0; k <= kPoints; ++k) {
+                const double f = static_cast<double>(k) / kPoints;
+                t.full.push_back(std::cos(2.0 * std::numbers::pi * f));
+                t.half.push_back(std::cos(std::numbers::pi * f));
+            }
+            return t;
+        }();
+        return table;
+    }
+};
+
 CHAD936XLimits::RangeHz CutoffRange(bool transmit) {
     namespace L = CHAD936XLimits;
     // Within the bandwidth the chip tunes and with both corners within what the lines accept.
@@ -44,9 +63,8 @@ CHAD936XLimits::RangeHz CutoffRange(bool transmit) {
 
 } // namespace
 
-std::optional<CHAD936XSearchRates> CHAD936XSearchRates::Of(CHAD936XDirection direction,
-                                                           double rateHz,
-                                                           const CHAD936XStageFactors& f) {
+std::optional<CHAD936XSearchRates>
+CHAD936XSearchRates::Of(CHAD936XDirection direction, double rateHz, const CHAD936XStageFactors& f) {
     const double ratio =
         StageFactor(f.fir) * StageFactor(f.hb1) * StageFactor(f.hb2) * StageFactor(f.hb3);
     if (!(rateHz > 0.0) ||
@@ -77,9 +95,8 @@ int CHAD936XSearchRates::PairBudget(const CHAD936XSearchRates& tx, const CHAD936
     if (!L::WithinLimits(tx.basebandHz, L::kBasebandRate) ||
         !L::WithinLimits(rx.basebandHz, L::kBasebandRate))
         return 0;
-    return std::min(
-        CHAD936XLoadingRules::MaxTaps(true, t.fir, rx.converterHz, tx.basebandHz),
-        CHAD936XLoadingRules::MaxTaps(false, r.fir, rx.converterHz, rx.basebandHz));
+    return std::min(CHAD936XLoadingRules::MaxTaps(true, t.fir, rx.converterHz, tx.basebandHz),
+                    CHAD936XLoadingRules::MaxTaps(false, r.fir, rx.converterHz, rx.basebandHz));
 }
 
 CHAD936XSearchChain::CHAD936XSearchChain(CHAD936XDirection direction,
@@ -108,10 +125,10 @@ CHAD936XSearchChain::CHAD936XSearchChain(CHAD936XDirection direction,
     m_passCount = lastPass + 1;
     for (int k = firstStop; k <= last; ++k)
         m_points.push_back(k);
+    const GridCosines& cosines = GridCosines::Table();
     for (const int k : m_points) {
-        const double f = static_cast<double>(k) / kPoints;
-        m_cosines.push_back(std::cos(2.0 * std::numbers::pi * f));
-        m_halfCosines.push_back(std::cos(std::numbers::pi * f));
+        m_cosines.push_back(cosines.full[k]);
+        m_halfCosines.push_back(cosines.half[k]);
     }
     // The digital stages and the converter, once; the analog part follows the bandwidth.
     CHAD936XChainParts parts = CHAD936XChainParts::Of(m_config, Transmit(), false);
@@ -123,9 +140,8 @@ CHAD936XSearchChain::CHAD936XSearchChain(CHAD936XDirection direction,
 
     // Design points: every few of each band within half the clock, both band edges kept.
     const int functions = CHRemezExchange::NumFunctions(CHAD936XLoadingRules::kMaxTaps);
-    const int designable = static_cast<int>(std::upper_bound(m_points.begin(), m_points.end(),
-                                                             kHalf - 1) -
-                                            m_points.begin());
+    const int designable = static_cast<int>(
+        std::upper_bound(m_points.begin(), m_points.end(), kHalf - 1) - m_points.begin());
     const int stride = std::max(1, designable / (kDesignDensity * functions));
     const auto addBand = [&](int begin, int end) {
         for (int i = begin; i < end; i += stride)
@@ -171,13 +187,21 @@ const std::vector<double>& CHAD936XSearchChain::Magnitude(std::uint32_t bw) {
     return m_magnitudes.emplace(bw, std::move(magnitude)).first->second;
 }
 
-double CHAD936XSearchChain::PredictedBoostDb(std::uint32_t bw) {
-    const std::vector<double>& chain = Magnitude(bw);
-    const double lowest = *std::min_element(chain.begin(), chain.begin() + m_passCount);
-    return -Decibels(lowest / chain[0]);
+double CHAD936XSearchChain::PredictedBoostDb(std::uint32_t bw) const {
+    // On the design points of the pass band only: the bisections ask this often.
+    const CHAD936XAnalogTuning::Corners corners =
+        CHAD936XAnalogTuning::TunedCorners(Transmit(), bw, m_pllHz);
+    const double step = m_clockHz / kPoints;
+    double lowest = 1.0;
+    for (const int i : m_designPoints) {
+        if (i >= m_passCount) break;
+        lowest = std::min(lowest, m_digital[i] *
+                                      CHAD936XChainMagnitude::Analog(corners, m_points[i] * step));
+    }
+    return -Decibels(lowest);
 }
 
-std::optional<std::uint32_t> CHAD936XSearchChain::LowestBandwidthWithin(double limitDb) {
+std::optional<std::uint32_t> CHAD936XSearchChain::LowestBandwidthWithin(double limitDb) const {
     const CHAD936XLimits::RangeHz range = CutoffRange(Transmit());
     // Baseband bandwidths in the tuning's steps, as RF bandwidth fields.
     auto low = static_cast<std::uint32_t>(std::ceil(range.low / kBandwidthStepHz));
@@ -194,11 +218,10 @@ std::optional<std::uint32_t> CHAD936XSearchChain::LowestBandwidthWithin(double l
     return field(low);
 }
 
-std::vector<std::uint32_t> CHAD936XSearchChain::SuggestedBandwidths() {
+std::vector<std::uint32_t> CHAD936XSearchChain::SuggestedBandwidths() const {
     const CHAD936XLimits::RangeHz range = CutoffRange(Transmit());
-    const auto highest =
-        static_cast<std::uint32_t>(2 * std::floor(range.high / kBandwidthStepHz) *
-                                   kBandwidthStepHz);
+    const auto highest = static_cast<std::uint32_t>(2 * std::floor(range.high / kBandwidthStepHz) *
+                                                    kBandwidthStepHz);
     std::vector<std::uint32_t> bandwidths;
     for (const double limit : {kFirstBoostDb, kGentleBoostDb})
         if (const std::optional<std::uint32_t> bw = LowestBandwidthWithin(limit))
@@ -210,11 +233,10 @@ std::vector<std::uint32_t> CHAD936XSearchChain::SuggestedBandwidths() {
 
 bool CHAD936XSearchChain::BoostExempt(std::uint32_t bw) const {
     const CHAD936XLimits::RangeHz range = CutoffRange(Transmit());
-    return m_req.cutoffHz.has_value() ||
-           CutoffOfBandwidth(bw) + kBandwidthStepHz > range.high;
+    return m_req.cutoffHz.has_value() || CutoffOfBandwidth(bw) + kBandwidthStepHz > range.high;
 }
 
-std::optional<double> CHAD936XSearchChain::LowestCutoffWithin(double limitDb) {
+std::optional<double> CHAD936XSearchChain::LowestCutoffWithin(double limitDb) const {
     const std::optional<std::uint32_t> bw = LowestBandwidthWithin(limitDb);
     if (!bw) return std::nullopt;
     return CutoffOfBandwidth(*bw);

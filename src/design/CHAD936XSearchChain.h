@@ -66,14 +66,14 @@ public:
     // The bandwidth fields to try, best first: the lowest cutoff whose compensation stays well
     // within the headroom, then a gentler one; the highest cutoff the chip tunes when even that
     // needs more.
-    std::vector<std::uint32_t> SuggestedBandwidths();
+    std::vector<std::uint32_t> SuggestedBandwidths() const;
     // Whether a design at bw may exceed the headroom: the user chose the cutoff, or the chip
     // tunes none higher.
     bool BoostExempt(std::uint32_t bw) const;
     // The FIR boost the chain asks at bw: the pass band's deepest droop below 0 Hz (dB).
-    double PredictedBoostDb(std::uint32_t bw);
+    double PredictedBoostDb(std::uint32_t bw) const;
     // The lowest cutoff (Hz) whose predicted boost is at most limitDb; none when none is.
-    std::optional<double> LowestCutoffWithin(double limitDb);
+    std::optional<double> LowestCutoffWithin(double limitDb) const;
     std::uint32_t BandwidthOfCutoff(double cutoffHz) const;
     static double CutoffOfBandwidth(std::uint32_t bw) { return bw / 2.0; }
     // A first guess at the taps that meet at bw, a multiple of 16.
@@ -82,7 +82,7 @@ public:
 private:
     // The lowest 10 kHz step of baseband bandwidth within the chip's range whose predicted boost
     // is at most limitDb; none when even the highest needs more.
-    std::optional<std::uint32_t> LowestBandwidthWithin(double limitDb);
+    std::optional<std::uint32_t> LowestBandwidthWithin(double limitDb) const;
 
     CHAD936XDirection m_direction;
     CHAD936XDirectionRequirements m_req;
@@ -102,9 +102,9 @@ private:
 // How a measured design stands against its direction's requirements.
 struct CHAD936XSearchJudgement {
     bool rippleMet = false;
-    bool meets = false;      // both figures
-    bool qualifies = false;  // meets, with a boost the search may pick
-    double margin = 0.0;     // the smaller of the two margins (dB; negative when short)
+    bool meets = false;     // both figures
+    bool qualifies = false; // meets, with a boost the search may pick
+    double margin = 0.0;    // the smaller of the two margins (dB; negative when short)
     double rippleMissDb = 0.0;
     double attenuationMissDb = 0.0;
     // Rank among designs: qualifying ones by margin, then those that keep the ripple by their
