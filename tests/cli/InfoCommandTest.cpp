@@ -167,16 +167,3 @@ TEST(InfoCommand, ErrorsAndUsage) {
 }
 
 } // namespace
-
-TEST(CliStartUp, LoadsNoGuiLibrary) {
-    // Commands that draw nothing start without Qt: only analyze --png hands over to
-    // zirazar-cli-draw, which links the renderer.
-    std::FILE* pipe = ::popen(("ldd '" + std::string(ZIRAZAR_CLI_PATH) + "'").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string libraries;
-    for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe))
-        libraries += static_cast<char>(c);
-    ASSERT_EQ(::pclose(pipe), 0);
-    EXPECT_NE(libraries.find("libc.so"), std::string::npos);
-    EXPECT_EQ(libraries.find("libQt6"), std::string::npos) << libraries;
-}

@@ -77,7 +77,9 @@ TEST(PeerComparison, RequirementSearchMeetsWhereverThePeersFilesMeet) {
             static_cast<int>(tx.parameters.FIR), static_cast<int>(rx.parameters.FIR),
             rxFIR.taps.size(), txPeer.passRippleDb, txPeer.stopAttenuationDb, rxPeer.passRippleDb,
             rxPeer.stopAttenuationDb, peerMeets ? "yes" : "no");
-        if (peerMeets) EXPECT_TRUE(ours.meets);
+        if (peerMeets) {
+            EXPECT_TRUE(ours.meets);
+        }
         EXPECT_EQ(ours.transmit.rippleMissDb, 0.0);
         EXPECT_EQ(ours.receive.rippleMissDb, 0.0);
     }
