@@ -352,9 +352,20 @@ CHAD936XSearchResult CHAD936XRequirementSearch::Run(const CHAD936XSearchRequest&
                     picked[1] = d[1];
                 }
             }
-            if (!chosen)
-                throw CHError("No chain the chip accepts can hold these bands: " +
-                              *s.walks[0].front().chain.Unreachable());
+            if (!chosen) {
+                // Every pair has a direction whose chains cannot hold the bands: say why.
+                std::string why;
+                for (const auto& list : s.walks)
+                    for (const ChainWalk& w : list)
+                        if (w.cannot)
+                            why.append("\n")
+                                .append(w.chain.Transmit() ? "Transmit " : "Receive ")
+                                .append(FactorName(w.chain.Factors()))
+                                .append(": ")
+                                .append(*w.cannot)
+                                .append(".");
+                throw CHError("No chain the chip accepts can hold these bands." + why);
+            }
         }
         CHAD936XSearchResult result;
         result.numTaps = fileTaps;
