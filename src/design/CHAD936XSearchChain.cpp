@@ -18,7 +18,7 @@ constexpr int kPoints = CHAD936XDesignGrid::kPoints;
 constexpr int kHalf = CHAD936XDesignGrid::kHalf;
 // Design points per approximating function: enough for the exchange to place its extremals;
 // every design is judged on the dense grid afterwards.
-constexpr int kDesignDensity = 24;
+constexpr int kDesignDensity = 16;
 // The predicted boost of the first cutoff tried: what the headroom leaves once ripple and the
 // rounding of taps have had their share.
 constexpr double kFirstBoostDb = 5.0;
