@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kStep = CHAD936XLoadingRules::kTapStep;
+// A design that misses by at most this (dB of either margin) gets a second, rebalanced try.
+constexpr double kNarrowMissDb = 3.0;
 
 // One chain of one direction that some legal pair uses, and what the search learned of it.
 struct ChainWalk {
@@ -72,8 +74,18 @@ struct CHAD936XRequirementSearch::Impl {
         return designer.Design(walk.chain, bandwidth, taps,
                                walk.chain.Requirements().attenuationDb);
     }
+    // Whether a design of walk with taps taps at bandwidth qualifies: the one weighted as asked,
+    // or, where that misses narrowly, one whose weights move the rounding's loss to the band
+    // with room to spare (a stop band x dB deeper costs about x / 2 dB of ripple margin).
     bool MeetsAt(ChainWalk& walk, std::uint32_t bandwidth, int taps) {
-        return Measured(walk, bandwidth, taps).judgement.qualifies;
+        const CHAD936XSearchDesign& asked = Measured(walk, bandwidth, taps);
+        const CHAD936XSearchJudgement& j = asked.judgement;
+        if (j.qualifies) return true;
+        if (!asked.sound || j.margin < -kNarrowMissDb) return false;
+        const double shift = j.rippleMarginDb - j.attenuationMarginDb;
+        const double target =
+            std::round((walk.chain.Requirements().attenuationDb + shift) * 1000.0) / 1000.0;
+        return designer.Design(walk.chain, bandwidth, taps, target).judgement.qualifies;
     }
     // The measured design of walk with at most taps taps that meets with the largest margin.
     const CHAD936XSearchDesign* BestMeeting(const ChainWalk& walk, int taps) const;

@@ -110,6 +110,9 @@ struct CHAD936XSearchJudgement {
     bool meets = false;     // both figures
     bool qualifies = false; // meets, with a boost the search may pick
     double margin = 0.0;    // the smaller of the two margins (dB; negative when short)
+    // The margins of the pass band (dB of its deviation) and of the stop band.
+    double rippleMarginDb = 0.0;
+    double attenuationMarginDb = 0.0;
     double rippleMissDb = 0.0;
     double attenuationMissDb = 0.0;
     // Rank among designs: qualifying ones by margin, then those that keep the ripple by their

@@ -41,7 +41,9 @@ CHAD936XSearchJudgement Judge(const CHAD936XDirectionRequirements& req, const CH
     j.qualifies = j.meets && boostAllowed;
     const double rippleMargin =
         Decibels(Deviation(req.ripplePeakToPeakDb)) - Decibels(Deviation(f.passRippleDb));
-    j.margin = std::min(rippleMargin, f.stopAttenuationDb - req.attenuationDb);
+    j.rippleMarginDb = rippleMargin;
+    j.attenuationMarginDb = f.stopAttenuationDb - req.attenuationDb;
+    j.margin = std::min(j.rippleMarginDb, j.attenuationMarginDb);
     j.rippleMissDb = std::max(0.0, f.passRippleDb - req.ripplePeakToPeakDb);
     j.attenuationMissDb = std::max(0.0, req.attenuationDb - f.stopAttenuationDb);
     return j;

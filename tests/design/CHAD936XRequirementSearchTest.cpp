@@ -55,7 +55,7 @@ TEST(RequirementSearch, LooserRequestsNeverGetWorseAnswers) {
          30.72e6,
          9e6,
          11e6,
-         {0.08, 0.1, 0.12, 0.14, 0.16, 0.2},
+         {0.08, 0.1, 0.12, 0.14, 0.16, 0.18, 0.2},
          {90, 86, 82},
          88.0},
         {"7.68 Msps, 2.25 / 2.75 MHz",
