@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kStep = CHAD936XLoadingRules::kTapStep;
+// A design that misses by at most this (dB of either margin) gets a second, rebalanced try.
+constexpr double kNarrowMissDb = 3.0;
 
 // One chain of one direction that some legal pair uses, and what the search learned of it.
 struct ChainWalk {
@@ -72,8 +74,18 @@ struct CHAD936XRequirementSearch::Impl {
         return designer.Design(walk.chain, bandwidth, taps,
                                walk.chain.Requirements().attenuationDb);
     }
+    // Whether a design of walk with taps taps at bandwidth qualifies: the one weighted as asked,
+    // or, where that misses narrowly, one whose weights move the rounding's loss to the band
+    // with room to spare (a stop band x dB deeper costs about x / 2 dB of ripple margin).
     bool MeetsAt(ChainWalk& walk, std::uint32_t bandwidth, int taps) {
-        return Measured(walk, bandwidth, taps).judgement.qualifies;
+        const CHAD936XSearchDesign& asked = Measured(walk, bandwidth, taps);
+        const CHAD936XSearchJudgement& j = asked.judgement;
+        if (j.qualifies) return true;
+        if (!asked.sound || j.margin < -kNarrowMissDb) return false;
+        const double shift = j.rippleMarginDb - j.attenuationMarginDb;
+        const double target =
+            std::round((walk.chain.Requirements().attenuationDb + shift) * 1000.0) / 1000.0;
+        return designer.Design(walk.chain, bandwidth, taps, target).judgement.qualifies;
     }
     // The measured design of walk with at most taps taps that meets with the largest margin.
     const CHAD936XSearchDesign* BestMeeting(const ChainWalk& walk, int taps) const;
@@ -91,36 +103,58 @@ std::vector<Pair> CHAD936XRequirementSearch::Impl::LegalPairs() {
     };
     const CHAD936XDirectionRequirements& tx = request->transmit;
     const CHAD936XDirectionRequirements& rx = request->receive;
-    // The best pair per FIR pairing: the most taps, then the candidates' order (highest
-    // converter rates first).
-    std::map<std::pair<int, int>, Pair> best;
-    std::map<std::pair<int, int>, std::pair<CHAD936XStageFactors, CHAD936XStageFactors>> chosen;
-    for (const CHAD936XStageFactors& t : candidates(tx.factors)) {
-        const std::optional<CHAD936XSearchRates> txRates =
-            CHAD936XSearchRates::Of(CHAD936XDirection::Transmit, tx.rateHz, t);
-        if (!txRates) continue;
-        for (const CHAD936XStageFactors& r : candidates(rx.factors)) {
-            const std::optional<CHAD936XSearchRates> rxRates =
-                CHAD936XSearchRates::Of(CHAD936XDirection::Receive, rx.rateHz, r);
-            if (!rxRates) continue;
-            const int budget = CHAD936XSearchRates::PairBudget(*txRates, *rxRates, t, r);
+    struct Legal {
+        CHAD936XStageFactors t, r;
+        int budget;
+        std::uint32_t pllHz;
+    };
+    const auto runnable = [&](CHAD936XDirection direction,
+                              const CHAD936XDirectionRequirements& req) {
+        std::vector<std::pair<CHAD936XStageFactors, CHAD936XSearchRates>> chains;
+        for (const CHAD936XStageFactors& f : candidates(req.factors))
+            if (std::optional<CHAD936XSearchRates> rates =
+                    CHAD936XSearchRates::Of(direction, req.rateHz, f))
+                chains.emplace_back(f, std::move(*rates));
+        return chains;
+    };
+    const auto rxChains = runnable(CHAD936XDirection::Receive, rx);
+    std::vector<Legal> legal;
+    for (const auto& [t, txRates] : runnable(CHAD936XDirection::Transmit, tx)) {
+        for (const auto& [r, rxRates] : rxChains) {
+            const int budget = CHAD936XSearchRates::PairBudget(txRates, rxRates, t, r);
             if (budget < CHAD936XLoadingRules::kMinTaps) continue;
             if (request->numTaps && *request->numTaps > budget) continue;
-            const auto key = std::make_pair(t.fir, r.fir);
-            const auto it = best.find(key);
-            if (it != best.end() && it->second.budget >= budget) continue;
-            best[key] = {0, 0, request->numTaps.value_or(budget), txRates->pllHz};
-            chosen[key] = {t, r};
+            legal.push_back({t, r, budget, txRates.pllHz});
         }
     }
-    std::vector<Pair> pairs;
-    for (auto& [key, pair] : best) {
-        pair.tx = WalkOf(CHAD936XDirection::Transmit, chosen[key].first, pair.pllHz);
-        pair.rx = WalkOf(CHAD936XDirection::Receive, chosen[key].second, pair.pllHz);
-        for (const auto& [d, index] : {std::pair{0, pair.tx}, std::pair{1, pair.rx}}) {
-            ChainWalk& walk = Walk(d, index);
-            walk.maxTaps = std::max(walk.maxTaps, pair.budget);
+    // The stages after the FIR barely change what the FIR must do; what matters is its ratio.
+    // Of each ratio one chain is designed for: the one that allows the most taps in some pair,
+    // the first in the candidates' order (highest converter rate) among equals.
+    const auto preferred = [&](bool transmit) {
+        std::map<int, std::pair<CHAD936XStageFactors, int>> best;
+        for (const Legal& l : legal) {
+            const CHAD936XStageFactors& f = transmit ? l.t : l.r;
+            const auto it = best.find(f.fir);
+            if (it == best.end() || l.budget > it->second.second) best[f.fir] = {f, l.budget};
         }
+        return best;
+    };
+    const auto txPreferred = preferred(true);
+    const auto rxPreferred = preferred(false);
+    std::map<std::pair<int, int>, const Legal*> chosen;
+    for (const Legal& l : legal) {
+        if (!(l.t == txPreferred.at(l.t.fir).first && l.r == rxPreferred.at(l.r.fir).first))
+            continue;
+        const Legal*& c = chosen[{l.t.fir, l.r.fir}];
+        if (!c || l.budget > c->budget) c = &l;
+    }
+    std::vector<Pair> pairs;
+    for (const auto& [key, l] : chosen) {
+        Pair pair{WalkOf(CHAD936XDirection::Transmit, l->t, l->pllHz),
+                  WalkOf(CHAD936XDirection::Receive, l->r, l->pllHz),
+                  request->numTaps.value_or(l->budget), l->pllHz};
+        Walk(0, pair.tx).maxTaps = std::max(Walk(0, pair.tx).maxTaps, pair.budget);
+        Walk(1, pair.rx).maxTaps = std::max(Walk(1, pair.rx).maxTaps, pair.budget);
         pairs.push_back(pair);
     }
     return pairs;
@@ -330,9 +364,20 @@ CHAD936XSearchResult CHAD936XRequirementSearch::Run(const CHAD936XSearchRequest&
                     picked[1] = d[1];
                 }
             }
-            if (!chosen)
-                throw CHError("No chain the chip accepts can hold these bands: " +
-                              *s.walks[0].front().chain.Unreachable());
+            if (!chosen) {
+                // Every pair has a direction whose chains cannot hold the bands: say why.
+                std::string why;
+                for (const auto& list : s.walks)
+                    for (const ChainWalk& w : list)
+                        if (w.cannot)
+                            why.append("\n")
+                                .append(w.chain.Transmit() ? "Transmit " : "Receive ")
+                                .append(FactorName(w.chain.Factors()))
+                                .append(": ")
+                                .append(*w.cannot)
+                                .append(".");
+                throw CHError("No chain the chip accepts can hold these bands." + why);
+            }
         }
         CHAD936XSearchResult result;
         result.numTaps = fileTaps;

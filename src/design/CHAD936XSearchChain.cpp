@@ -18,7 +18,7 @@ constexpr int kPoints = CHAD936XDesignGrid::kPoints;
 constexpr int kHalf = CHAD936XDesignGrid::kHalf;
 // Design points per approximating function: enough for the exchange to place its extremals;
 // every design is judged on the dense grid afterwards.
-constexpr int kDesignDensity = 24;
+constexpr int kDesignDensity = 16;
 // The predicted boost of the first cutoff tried: what the headroom leaves once ripple and the
 // rounding of taps have had their share.
 constexpr double kFirstBoostDb = 5.0;
@@ -120,23 +120,20 @@ CHAD936XSearchChain::CHAD936XSearchChain(CHAD936XDirection direction,
     // A FIR at the baseband rate is judged up to that rate: the half-band after it folds the
     // band above half the rate onto the output.
     const int last = FIRRatio() == 1 ? kPoints : kHalf;
+    const std::size_t count = static_cast<std::size_t>(lastPass + 1 + last - firstStop + 1);
+    m_points.reserve(count);
     for (int k = 0; k <= lastPass; ++k)
         m_points.push_back(k);
     m_passCount = lastPass + 1;
     for (int k = firstStop; k <= last; ++k)
         m_points.push_back(k);
-    const GridCosines& cosines = GridCosines::Table();
-    for (const int k : m_points) {
-        m_cosines.push_back(cosines.full[k]);
-        m_halfCosines.push_back(cosines.half[k]);
-    }
     // The digital stages and the converter, once; the analog part follows the bandwidth.
     CHAD936XChainParts parts = CHAD936XChainParts::Of(m_config, Transmit(), false);
     parts.corners = {0.0, 0.0};
-    const std::vector<double> dense =
-        CHAD936XChainMagnitude::Evaluate(parts, m_clockHz / kPoints, last + 1);
-    for (const int k : m_points)
-        m_digital.push_back(dense[k] / dense[0]);
+    m_digital = CHAD936XChainMagnitude::Evaluate(parts, m_clockHz / kPoints, last + 1);
+    const double atZero = m_digital[0];
+    for (double& value : m_digital)
+        value /= atZero;
 
     // Design points: every few of each band within half the clock, both band edges kept.
     const int functions = CHRemezExchange::NumFunctions(CHAD936XLoadingRules::kMaxTaps);
@@ -152,6 +149,20 @@ CHAD936XSearchChain::CHAD936XSearchChain(CHAD936XDirection direction,
     addBand(m_passCount, designable);
     for (const int i : m_designPoints)
         m_designFreqs.push_back(static_cast<double>(m_points[i]) / kPoints);
+}
+
+std::span<const double> CHAD936XSearchChain::PassCosines() const {
+    return std::span<const double>(GridCosines::Table().full).first(m_passCount);
+}
+
+std::span<const double> CHAD936XSearchChain::StopCosines() const {
+    const int first = m_points.size() > std::size_t(m_passCount) ? m_points[m_passCount] : 0;
+    return std::span<const double>(GridCosines::Table().full)
+        .subspan(first, m_points.size() - m_passCount);
+}
+
+double CHAD936XSearchChain::HalfCosine(int point) const {
+    return GridCosines::Table().half[m_points[point]];
 }
 
 int CHAD936XSearchChain::FIRRatio() const {
@@ -183,7 +194,8 @@ const std::vector<double>& CHAD936XSearchChain::Magnitude(std::uint32_t bw) {
     std::vector<double> magnitude(m_points.size());
     const double step = m_clockHz / kPoints;
     for (std::size_t i = 0; i < m_points.size(); ++i)
-        magnitude[i] = m_digital[i] * CHAD936XChainMagnitude::Analog(corners, m_points[i] * step);
+        magnitude[i] =
+            m_digital[m_points[i]] * CHAD936XChainMagnitude::Analog(corners, m_points[i] * step);
     return m_magnitudes.emplace(bw, std::move(magnitude)).first->second;
 }
 
@@ -195,7 +207,7 @@ double CHAD936XSearchChain::PredictedBoostDb(std::uint32_t bw) const {
     double lowest = 1.0;
     for (const int i : m_designPoints) {
         if (i >= m_passCount) break;
-        lowest = std::min(lowest, m_digital[i] *
+        lowest = std::min(lowest, m_digital[m_points[i]] *
                                       CHAD936XChainMagnitude::Analog(corners, m_points[i] * step));
     }
     return -Decibels(lowest);
@@ -219,6 +231,7 @@ std::optional<std::uint32_t> CHAD936XSearchChain::LowestBandwidthWithin(double l
 }
 
 std::vector<std::uint32_t> CHAD936XSearchChain::SuggestedBandwidths() const {
+    if (!m_suggested.empty()) return m_suggested;
     const CHAD936XLimits::RangeHz range = CutoffRange(Transmit());
     const auto highest = static_cast<std::uint32_t>(2 * std::floor(range.high / kBandwidthStepHz) *
                                                     kBandwidthStepHz);
@@ -228,6 +241,7 @@ std::vector<std::uint32_t> CHAD936XSearchChain::SuggestedBandwidths() const {
             if (std::find(bandwidths.begin(), bandwidths.end(), *bw) == bandwidths.end())
                 bandwidths.push_back(*bw);
     if (bandwidths.empty()) bandwidths.push_back(highest);
+    m_suggested = bandwidths;
     return bandwidths;
 }
 

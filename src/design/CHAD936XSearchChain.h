@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -56,8 +57,11 @@ public:
     // bw; kept for the next call.
     const std::vector<double>& Magnitude(std::uint32_t bw);
     int PassCount() const { return m_passCount; }
-    const std::vector<double>& Cosines() const { return m_cosines; }
-    const std::vector<double>& HalfCosines() const { return m_halfCosines; }
+    // cos(2 pi f) and cos(pi f) of the judged points, f in cycles per FIR sample: the pass band's
+    // points, then the stop band's, each contiguous on the grid.
+    std::span<const double> PassCosines() const;
+    std::span<const double> StopCosines() const;
+    double HalfCosine(int point) const;
     // The judged points the FIR is designed on (indices, every few of the dense grid within
     // half the FIR clock) and their frequencies in cycles per FIR sample.
     const std::vector<int>& DesignPoints() const { return m_designPoints; }
@@ -92,11 +96,12 @@ private:
     double m_clockHz = 0.0;
     std::optional<std::string> m_badBands;
     int m_passCount = 0;
-    std::vector<int> m_points; // grid indices, pass band first
-    std::vector<double> m_cosines, m_halfCosines, m_digital;
+    std::vector<int> m_points;     // grid indices, pass band first
+    std::vector<double> m_digital; // the dense grid, 0 Hz at 1
     std::vector<int> m_designPoints;
     std::vector<double> m_designFreqs;
     std::map<std::uint32_t, std::vector<double>> m_magnitudes;
+    mutable std::vector<std::uint32_t> m_suggested; // SuggestedBandwidths, once found
 };
 
 // How a measured design stands against its direction's requirements.
@@ -105,6 +110,9 @@ struct CHAD936XSearchJudgement {
     bool meets = false;     // both figures
     bool qualifies = false; // meets, with a boost the search may pick
     double margin = 0.0;    // the smaller of the two margins (dB; negative when short)
+    // The margins of the pass band (dB of its deviation) and of the stop band.
+    double rippleMarginDb = 0.0;
+    double attenuationMarginDb = 0.0;
     double rippleMissDb = 0.0;
     double attenuationMissDb = 0.0;
     // Rank among designs: qualifying ones by margin, then those that keep the ripple by their

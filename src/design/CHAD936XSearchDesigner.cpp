@@ -41,7 +41,9 @@ CHAD936XSearchJudgement Judge(const CHAD936XDirectionRequirements& req, const CH
     j.qualifies = j.meets && boostAllowed;
     const double rippleMargin =
         Decibels(Deviation(req.ripplePeakToPeakDb)) - Decibels(Deviation(f.passRippleDb));
-    j.margin = std::min(rippleMargin, f.stopAttenuationDb - req.attenuationDb);
+    j.rippleMarginDb = rippleMargin;
+    j.attenuationMarginDb = f.stopAttenuationDb - req.attenuationDb;
+    j.margin = std::min(j.rippleMarginDb, j.attenuationMarginDb);
     j.rippleMissDb = std::max(0.0, f.passRippleDb - req.ripplePeakToPeakDb);
     j.attenuationMissDb = std::max(0.0, req.attenuationDb - f.stopAttenuationDb);
     return j;
@@ -79,23 +81,24 @@ void CHAD936XSearchDesigner::Measure(CHAD936XSearchChain& chain, CHAD936XSearchD
     // setting scales every frequency alike) times the chain without the FIR.
     const int n = d.taps();
     const std::vector<double>& magnitude = chain.Magnitude(d.bandwidthHz);
-    const std::vector<double>& halfCosines = chain.HalfCosines();
     const int count = static_cast<int>(magnitude.size());
+    const int passCount = chain.PassCount();
     m_taps.assign(d.fir.taps.begin(), d.fir.taps.end());
     m_amplitude.resize(count);
     m_total.resize(count);
-    CHEquirippleCheck::Amplitude(m_taps.data(), n, chain.Cosines().data(), count,
+    CHEquirippleCheck::Amplitude(m_taps.data(), n, chain.PassCosines().data(), passCount,
                                  m_amplitude.data());
+    CHEquirippleCheck::Amplitude(m_taps.data(), n, chain.StopCosines().data(), count - passCount,
+                                 m_amplitude.data() + passCount);
     const double atZero = std::fabs(m_amplitude[0]);
     double boost = 0.0;
     for (int i = 0; i < count; ++i) {
         const double fir =
-            std::fabs(n % 2 == 0 ? m_amplitude[i] * halfCosines[i] : m_amplitude[i]) / atZero;
+            std::fabs(n % 2 == 0 ? m_amplitude[i] * chain.HalfCosine(i) : m_amplitude[i]) / atZero;
         if (i < chain.PassCount()) boost = std::max(boost, fir);
         m_total[i] = fir * magnitude[i];
     }
     const std::span<const double> total(m_total);
-    const int passCount = chain.PassCount();
     d.total = MeasureBandFigures(total[0], total.first(passCount), total.subspan(passCount));
     d.boostDb = Decibels(boost);
     d.judgement = Judge(chain.Requirements(), d.total, true,

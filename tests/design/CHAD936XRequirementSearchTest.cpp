@@ -55,7 +55,7 @@ TEST(RequirementSearch, LooserRequestsNeverGetWorseAnswers) {
          30.72e6,
          9e6,
          11e6,
-         {0.08, 0.1, 0.12, 0.14, 0.16, 0.2},
+         {0.08, 0.1, 0.12, 0.14, 0.16, 0.18, 0.2},
          {90, 86, 82},
          88.0},
         {"7.68 Msps, 2.25 / 2.75 MHz",
@@ -182,7 +182,27 @@ TEST(RequirementSearch, KeepsWhatTheUserFixedAndNamesTheBoostOfACutoffTooLow) {
               std::string::npos);
     EXPECT_TRUE(result.receive.boostNote.empty());
 
-    // A rate the chip cannot run in any chain.
-    const CHAD936XDirectionRequirements slow = Direction(0.1e6, 0.03e6, 0.04e6, 0.2, 80.0);
-    EXPECT_THROW(search.Run({slow, slow, std::nullopt}), CHError);
+    // Requests no chain can take: a rate the chip does not run, a stop band beyond every FIR
+    // clock the chip allows at that rate.
+    struct Refused {
+        CHAD936XDirectionRequirements direction;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {Direction(0.1e6, 0.03e6, 0.04e6, 0.2, 80.0),
+         "No chain the chip accepts runs these rates."},
+        {Direction(61.44e6, 20e6, 130e6, 0.2, 80.0),
+         "No chain the chip accepts can hold these bands.\nTransmit FIR x1: the stop band starts "
+         "above half its clock (30.720000 MHz).\nTransmit FIR x2: the stop band starts above half "
+         "its clock (61.440000 MHz).\nTransmit FIR x4: the stop band starts above half its clock "
+         "(122.880000 MHz)."},
+    };
+    for (const Refused& r : refused) {
+        try {
+            search.Run({r.direction, r.direction, std::nullopt});
+            ADD_FAILURE() << r.message;
+        } catch (const CHError& e) {
+            EXPECT_EQ(e.GetMessage().rfind(r.message, 0), 0u) << e.GetMessage();
+        }
+    }
 }
