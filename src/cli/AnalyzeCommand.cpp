@@ -89,14 +89,16 @@ void PrintBandFigures(const std::vector<CHAnalyzedResponse>& responses, const Ba
 } // namespace
 
 int RunAnalyzeCommand(const std::vector<std::string>& args) {
-    std::set<std::string> valuedOptions = {"--family", "--direction", "--range", "--points",
-                                           "--out",    "--pass",      "--stop"};
+    std::set<std::string> valuedOptions = {"--family", "--direction", "--range",
+                                           "--points", "--out",       "--pass",
+                                           "--stop",   "--export",    "-o"};
     std::set<std::string> flags;
 #ifdef ZIRAZAR_WITH_RENDER
     valuedOptions.insert("--size");
     flags = {"--png", "--data"};
 #endif
     const CliArgs options(args, valuedOptions, flags);
+    if (options.Has("--export")) return RunAnalyzeExport(options);
 #ifdef ZIRAZAR_WITH_RENDER
     const PlotRequest plots = ReadPlotRequest(options);
 #endif

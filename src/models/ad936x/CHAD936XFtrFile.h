@@ -46,6 +46,9 @@ public:
     // Writes the owned configuration to the named file with "\n" line ends, through a temporary
     // file that replaces the target only when complete.
     void WriteToFile() const;
+    // The file's lines for config, without a comment and, when rateLines is false, without the
+    // RTX and RRX lines; throws as WriteToFile for taps it cannot write.
+    static std::string Text(const CHAD936XBBConfig& config, bool rateLines);
 
     // The owned configuration, or null before ParseFile or SetConfig.
     const CHAD936XBBConfig* GetConfig() const { return m_config.get(); }
