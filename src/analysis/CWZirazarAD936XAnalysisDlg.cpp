@@ -7,6 +7,7 @@
 #include "core/CHFileUtils.h"
 #include "core/CHNumberText.h"
 #include "core/CWUIThread.h"
+#include "device/CHAD936XDeviceLoad.h"
 #include "device/dialogs/CWDeviceDlg.h"
 #include "models/ad936x/CHAD936XFtrFile.h"
 #include "widgets/CWAccessibleNames.h"
@@ -200,13 +201,28 @@ void CWZirazarAD936XAnalysisDlg::OnLoadToDeviceButton() {
         const std::string path = m_fileName->text().toStdString();
         if (path.empty())
             throw CHError("No input file selected. Please browse to select a file name.");
-        CHAD936XFtrFile file;
-        file.SetFileName(path.c_str());
-        file.ReadFile();
-        file.ParseFile();
+        // Read at the rate the load sets (a file without clock-rate lines needs one; the safe
+        // rate tells whether it has them).
+        const auto parse = [path](std::uint64_t rateHz, CHAD936XBBConfig& config) {
+            CHAD936XFtrFile file;
+            file.SetFileName(path.c_str());
+            file.SetClockRequest(
+                CHAD936XFtrFile::ClockRequest{static_cast<std::uint32_t>(rateHz), {}, 0, 0});
+            file.ReadFile();
+            file.ParseFile();
+            config.CopyFrom(file.GetConfig());
+            return file.DerivedFromRateHz() != 0;
+        };
+        CHAD936XBBConfig probe;
+        const bool needsRate = parse(CHAD936XDeviceLoad::kSafeRateHz, probe);
         if (!m_device) m_device = new CWDeviceDlg(this, m_prompts);
-        m_device->ShowLoad(*file.GetConfig(),
-                           QString::fromStdString(CHFileUtils::GetNameWithExtension(path.c_str())));
+        m_device->ShowLoad(QString::fromStdString(CHFileUtils::GetNameWithExtension(path.c_str())),
+                           needsRate, [parse](std::optional<std::uint64_t> rateHz) {
+                               CHAD936XBBConfig config;
+                               const bool derived =
+                                   parse(rateHz.value_or(CHAD936XDeviceLoad::kSafeRateHz), config);
+                               return CHAD936XDeviceLoad(config, derived ? rateHz : std::nullopt);
+                           });
     });
 }
 

@@ -44,18 +44,27 @@ int Load(const CliArgs& options) {
     std::optional<std::uint64_t> rate;
     if (options.Has("--rate")) {
         const double hz = options.Number("--rate", 0);
-        if (!(hz >= 1 && hz <= 4294967295.0) || hz != std::floor(hz))
+        if (!(hz >= 1 && hz <= 61440000) || hz != std::floor(hz))
             throw CliUsageError("--rate " + options.Text("--rate", "") +
-                                ": expected a whole number of samples per second");
+                                ": expected a whole number of samples per second up to 61.44M");
         rate = static_cast<std::uint64_t>(hz);
     }
     CHAD936XFtrFile file;
     file.SetFileName(path.c_str());
-    file.ReadFile();
-    file.ParseFile();
+    // Without rate lines the driver derives the clocks from the rate the device is set to:
+    // the rate this load sets. The file's BWTX and BWRX are then set as the RF bandwidths.
+    if (rate)
+        file.SetClockRequest(
+            CHAD936XFtrFile::ClockRequest{static_cast<std::uint32_t>(*rate), {}, 0, 0});
+    options.Checked({"--rate"}, [&] {
+        file.ReadFile();
+        file.ParseFile();
+    });
+    if (rate && file.DerivedFromRateHz() == 0)
+        throw CliUsageError("--rate " + options.Text("--rate", "") +
+                            ": the file sets its own clocks (RTX and RRX lines)");
     // Checked before the device is opened: a refused file never reaches it.
-    const CHAD936XDeviceLoad load =
-        options.Checked({"--rate"}, [&] { return CHAD936XDeviceLoad(*file.GetConfig(), rate); });
+    const CHAD936XDeviceLoad load(*file.GetConfig(), rate);
 
     CHIIOContext context(options.Text("--uri", ""), timeoutMs);
     CHAD936XPhy phy(context);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -79,6 +80,12 @@ CHBBConfigTextLine CutoffLine(int line, const char* label, bool transmit, std::u
     return {line, CHBBConfigText::kRateX, std::move(text), outside};
 }
 
+// "541.666 ksps", "7.68 Msps".
+std::string RateText(std::uint32_t rateHz) {
+    return rateHz < 1000000 ? CHNumberText::Trimmed(rateHz / 1e3, 3) + " ksps"
+                            : CHNumberText::Trimmed(rateHz / 1e6, 6) + " Msps";
+}
+
 CHBBConfigTextLine StageLine(int line, std::string text, bool warning = false) {
     return {line, CHBBConfigText::kStageX, std::move(text), warning};
 }
@@ -99,27 +106,45 @@ CHBBConfigTextLine FIRLine(int line, const StageTexts& stage, int factor, int ta
 
 } // namespace
 
-std::vector<CHBBConfigTextLine> CHBBConfigText::AD936XLines(const CHAD936XBBConfig& c) {
+std::vector<CHBBConfigTextLine> CHBBConfigText::AD936XLines(const CHAD936XBBConfig& c,
+                                                            const CHAD936XDevice& device,
+                                                            std::uint32_t derivedFromRateHz) {
     namespace L = CHAD936XLimits;
-    return {
-        RateLine(0, "Baseband PLL", c.BBPLLRate, "MHz", L::kBBPLL),
-        RateLine(2, "Tx input", c.TxInputRate, "Msps", L::kBasebandRate),
-        FIRLine(3, kTxFIR, c.TxFIRFactor, c.TxFIRTapCount, c.TxFIRGain,
-                CHAD936XLoadingRules::FIRBreaksRules(c, true)),
-        StageLine(4, StageText(kTxHB1, c.TxHB1Factor)),
-        StageLine(5, StageText(kTxHB2, c.TxHB2Factor)),
-        StageLine(6, StageText(kTxHB3, c.TxHB3Factor)),
-        RateLine(7, "Tx DAC", c.DACRate, "Msps", L::kDAC),
+    namespace Rules = CHAD936XLoadingRules;
+    using Point = CHAD936XChainPoint;
+    const std::optional<CHAD936XRefusal> clocks = Rules::ClockProblem(c, device);
+    const auto refused = [&](Point point) { return clocks && clocks->point == point; };
+    const auto firRefused = [&](bool transmit) {
+        return (transmit ? c.TxFIRTapCount : c.RxFIRTapCount) > 0 &&
+               Rules::FIRProblem(c, transmit).has_value();
+    };
+    const auto marked = [&](CHBBConfigTextLine line, Point point) {
+        line.warning = line.warning || refused(point);
+        return line;
+    };
+    std::vector<CHBBConfigTextLine> lines{
+        marked(RateLine(0, "Baseband PLL", c.BBPLLRate, "MHz", L::kBBPLL), Point::kBBPLL),
+        marked(RateLine(2, "Tx input", c.TxInputRate, "Msps", L::kBasebandRate), Point::kTxInput),
+        FIRLine(3, kTxFIR, c.TxFIRFactor, c.TxFIRTapCount, c.TxFIRGain, firRefused(true)),
+        marked(StageLine(4, StageText(kTxHB1, c.TxHB1Factor)), Point::kTxHB1),
+        marked(StageLine(5, StageText(kTxHB2, c.TxHB2Factor)), Point::kTxHB2),
+        marked(StageLine(6, StageText(kTxHB3, c.TxHB3Factor)), Point::kTxHB3),
+        marked(RateLine(7, "Tx DAC", c.DACRate, "Msps", L::kDAC), Point::kDAC),
         CutoffLine(8, "Tx analog cutoff", true, c.TxBandwidth, c.BBPLLRate),
         CutoffLine(10, "Rx analog cutoff", false, c.RxBandwidth, c.BBPLLRate),
-        RateLine(11, "Rx ADC", c.ADCRate, "Msps", L::kADC),
-        StageLine(12, StageText(kRxHB3, c.RxHB3Factor)),
-        StageLine(13, StageText(kRxHB2, c.RxHB2Factor)),
-        StageLine(14, StageText(kRxHB1, c.RxHB1Factor)),
-        FIRLine(15, kRxFIR, c.RxFIRFactor, c.RxFIRTapCount, c.RxFIRGain,
-                CHAD936XLoadingRules::FIRBreaksRules(c, false)),
-        RateLine(16, "Rx output", c.RxOutputRate, "Msps", L::kBasebandRate),
+        marked(RateLine(11, "Rx ADC", c.ADCRate, "Msps", L::kADC), Point::kADC),
+        marked(StageLine(12, StageText(kRxHB3, c.RxHB3Factor)), Point::kRxHB3),
+        marked(StageLine(13, StageText(kRxHB2, c.RxHB2Factor)), Point::kRxHB2),
+        marked(StageLine(14, StageText(kRxHB1, c.RxHB1Factor)), Point::kRxHB1),
+        FIRLine(15, kRxFIR, c.RxFIRFactor, c.RxFIRTapCount, c.RxFIRGain, firRefused(false)),
+        marked(RateLine(16, "Rx output", c.RxOutputRate, "Msps", L::kBasebandRate),
+               Point::kRxOutput),
     };
+    if (derivedFromRateHz != 0)
+        lines.push_back(
+            {18, kRateX,
+             "clocks derived from " + RateText(derivedFromRateHz) + " as the driver does"});
+    return lines;
 }
 
 int CHBBConfigText::LineY(int line, bool hasFileName, int fontSize) {

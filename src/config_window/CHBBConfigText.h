@@ -1,8 +1,10 @@
 #pragma once
 
 #include "models/ad936x/CHAD936XBBConfig.h"
+#include "models/ad936x/CHAD936XDevice.h"
 #include "models/ad937x/CHAD937XBBConfig.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,9 +27,12 @@ public:
 
     // Lines 0 to 16 of an AD936x chain (1 and 9 stay empty); a FIR line in use ends in its
     // gain (", gain -6 dB"). A rate or cutoff outside the chip's limits (more than 1 Hz beyond
-    // one) is a warning line, and so is a FIR line whose taps or gain the chip would not load
-    // (CHAD936XLoadingRules).
-    static std::vector<CHBBConfigTextLine> AD936XLines(const CHAD936XBBConfig& config);
+    // one) is a warning line, and so is the line the driver's rules object to on device
+    // (CHAD936XLoadingRules: a FIR's taps, gain or ratio, a rate above its maximum). Clocks
+    // derived from a sample rate (derivedFromRateHz not 0) add line 18 saying so.
+    static std::vector<CHBBConfigTextLine> AD936XLines(const CHAD936XBBConfig& config,
+                                                       const CHAD936XDevice& device = {},
+                                                       std::uint32_t derivedFromRateHz = 0);
     // Lines 1 to 13 of an AD937x chain (0 and 7 stay empty); no warnings.
     static std::vector<CHBBConfigTextLine> AD937XLines(const CHAD937XBBConfig& config);
 

@@ -50,6 +50,14 @@ std::string Fixed(double value, int decimals) {
     return Format(value, std::chars_format::fixed, decimals);
 }
 
+std::string Trimmed(double value, int decimals) {
+    std::string text = Fixed(value, decimals);
+    if (text.find('.') == std::string::npos) return text;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
 std::string ScientificUpper(double value, int decimals) {
     std::string text = Format(value, std::chars_format::scientific, decimals);
     std::replace(text.begin(), text.end(), 'e', 'E');

@@ -11,6 +11,10 @@ namespace CHNumberText {
 // As printf "%.*f" in the C locale; decimals 0..17.
 std::string Fixed(double value, int decimals);
 
+// Fixed without the trailing zeros of the fraction, nor its point when none is left:
+// "20", "30.72", "541.666".
+std::string Trimmed(double value, int decimals);
+
 // As printf "%.*E" in the C locale (upper-case exponent mark, at least two exponent digits).
 std::string ScientificUpper(double value, int decimals);
 

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 CWZirazarAD936XSavePage::CWZirazarAD936XSavePage(CWZirazarAD936XDesignPage& transmitter,
                                                  CWZirazarAD936XDesignPage& receiver,
                                                  const CWResponseTargets& targets,
@@ -146,7 +148,12 @@ void CWZirazarAD936XSavePage::OnLoadToDeviceButton() {
         m_design.CheckSavable(m_transmitter.GetDesign().GetConfig(),
                               m_receiver.GetDesign().GetConfig());
         if (!m_device) m_device = new CWDeviceDlg(this, m_prompts);
-        m_device->ShowLoad(m_design.GetConfig(), "the verified design");
+        // The design as verified now, whatever the pages do while the dialog is open.
+        auto config = std::make_shared<CHAD936XBBConfig>();
+        config->CopyFrom(&m_design.GetConfig());
+        m_device->ShowLoad("the verified design", false, [config](std::optional<std::uint64_t>) {
+            return CHAD936XDeviceLoad(*config, std::nullopt);
+        });
     });
 }
 

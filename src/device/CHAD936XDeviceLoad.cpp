@@ -3,6 +3,8 @@
 #include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "device/CHAD936XPhy.h"
+#include "models/ad936x/CHAD936XClockDerivation.h"
+#include "models/ad936x/CHAD936XDevice.h"
 #include "models/ad936x/CHAD936XFtrFile.h"
 #include "models/ad936x/CHAD936XLoadingRules.h"
 
@@ -31,59 +33,39 @@ bool Near(std::uint64_t a, std::uint64_t b) {
 }
 
 [[noreturn]] void Refuse(const std::string& reason) {
-    throw CHError("The driver would refuse this file: " + reason + " Nothing was sent.");
-}
-
-// What the driver checks of a file before and when it enables it.
-void CheckAgainstDriver(const CHAD936XBBConfig& c, bool rateLines) {
-    if (c.TxFIRTapCount <= 0 || c.RxFIRTapCount <= 0)
-        Refuse("it holds no FIR taps for both directions.");
-    for (const bool transmit : {true, false}) {
-        const char* direction = transmit ? "transmit" : "receive";
-        const int taps = transmit ? c.TxFIRTapCount : c.RxFIRTapCount;
-        const int factor = StageFactor(transmit ? c.TxFIRFactor : c.RxFIRFactor);
-        const int gain = transmit ? c.TxFIRGain : c.RxFIRGain;
-        if (!Rules::TapCountLoadable(taps))
-            Refuse(std::string("the ") + direction + " FIR has " + std::to_string(taps) +
-                   " taps; it takes 16 to 128 in steps of 16.");
-        if (factor == 3)
-            Refuse(std::string("the ") + direction + " FIR's " +
-                   (transmit ? "interpolation" : "decimation") + " is 3; it takes 1, 2 or 4.");
-        if (transmit && factor == 1 && taps > Rules::kMaxTapsWithoutInterpolation)
-            Refuse("a transmit FIR that does not interpolate takes at most 64 taps; the file has " +
-                   std::to_string(taps) + ".");
-        if (!(transmit ? Rules::TxGainLoadable(gain) : Rules::RxGainLoadable(gain)))
-            Refuse(std::string("the ") + direction + " gain " + std::to_string(gain) + " dB is " +
-                   (transmit ? "not 0 or -6 dB." : "not -12, -6, 0 or +6 dB."));
-        if (rateLines && Rules::FIRBreaksRules(c, transmit)) {
-            const std::uint32_t baseband = transmit ? c.TxInputRate : c.RxOutputRate;
-            Refuse(std::string("the ") + direction + " FIR has " + std::to_string(taps) +
-                   " taps; at ADC " + Mega(c.ADCRate, "Msps") + " and " + Mega(baseband, "Msps") +
-                   " it takes at most " +
-                   std::to_string(Rules::MaxTaps(transmit, factor, c.ADCRate, baseband)) + ".");
-        }
-    }
+    throw CHError("Nothing was sent to the device: " + reason);
 }
 
 } // namespace
+
+bool CHAD936XDeviceLoad::TapsFitAt(std::uint64_t rateHz) const {
+    // The driver enables the FIR at the rate it runs: the clocks it derives there must allow
+    // the file's taps.
+    CHAD936XBBConfig probe;
+    probe.CopyFrom(&m_config);
+    try {
+        CHAD936XClockDerivation::Derive(static_cast<std::uint32_t>(rateHz),
+                                        CHAD936XClockDerivation::Governor::kNominal, probe);
+    } catch (const CHError&) {
+        return false;
+    }
+    return Rules::DriverMaxTaps(probe, true) >= probe.TxFIRTapCount &&
+           Rules::DriverMaxTaps(probe, false) >= probe.RxFIRTapCount;
+}
 
 CHAD936XDeviceLoad::CHAD936XDeviceLoad(const CHAD936XBBConfig& config,
                                        std::optional<std::uint64_t> rateHz)
     : m_rateHz(rateHz) {
     CHCallGuard("CHAD936XDeviceLoad::CHAD936XDeviceLoad", [&] {
         m_config.CopyFrom(&config);
-        m_rateLines = config.BBPLLRate != 0 && config.ADCRate != 0 && config.DACRate != 0;
-        if (m_rateLines && rateHz)
-            throw CHError("The file sets its own clocks (RTX and RRX lines): load it without a "
-                          "sample rate.");
-        if (!m_rateLines && !rateHz)
-            throw CHError("The file has no clock-rate lines (RTX and RRX): give the sample rate "
-                          "to load it at.");
-        CheckAgainstDriver(m_config, m_rateLines);
+        m_rateLines = !rateHz;
         m_text = CHAD936XFtrFile::Text(m_config, m_rateLines);
-        if (m_text.size() > kMaxTextBytes)
-            Refuse("its text has " + std::to_string(m_text.size()) +
-                   " bytes; the driver reads at most 4096.");
+        CHAD936XFileFacts facts;
+        facts.bytes = m_text.size();
+        facts.hasRTX = facts.hasRRX = m_rateLines;
+        std::optional<CHAD936XRefusal> refusal = Rules::TextProblem(facts);
+        if (!refusal) refusal = Rules::ConfigProblem(m_config, CHAD936XDevice{});
+        if (refusal) Refuse(refusal->text);
     });
 }
 
@@ -139,7 +121,7 @@ CHAD936XDeviceLoad::Result CHAD936XDeviceLoad::Apply(CHAD936XPhy& phy, const Ste
             } else {
                 const std::uint64_t target = *m_rateHz;
                 if (target < kRateWithoutFirMinHz) {
-                    if (rate < kSafeRateHz)
+                    if (!TapsFitAt(rate))
                         setRate("Raise the sample rate to 3 MS/s for the FIR", kSafeRateHz);
                     enable(true);
                     setRate("Set the sample rate", target);
@@ -251,35 +233,24 @@ CHAD936XDeviceLoad::Compare(const CHAD936XDeviceState& before,
         {"FIR enabled (rx, tx)", "1, 1",
          std::string(after.rxFirEnabled ? "1" : "0") + ", " + (after.txFirEnabled ? "1" : "0"),
          after.rxFirEnabled && after.txFirEnabled});
-    if (m_rateLines) {
-        const CHAD936XDeviceState::PathRates rx = {c.BBPLLRate, c.ADCRate, c.R2Rate,
-                                                   c.R1Rate,    c.RFRate,  c.RxOutputRate};
-        const CHAD936XDeviceState::PathRates tx = {c.BBPLLRate, c.DACRate, c.T2Rate,
-                                                   c.T1Rate,    c.TFRate,  c.TxInputRate};
-        for (const bool transmit : {false, true}) {
-            const auto& want = transmit ? tx : rx;
-            const auto& got = transmit ? after.txPathRates : after.rxPathRates;
-            bool near = true;
-            for (std::size_t k = 0; k < 6; ++k)
-                near = near && Near(want[k], got[k]);
-            items.push_back({transmit ? "tx_path_rates" : "rx_path_rates",
-                             CHAD936XDeviceState::PathRatesText(want, transmit),
-                             CHAD936XDeviceState::PathRatesText(got, transmit), near});
-        }
-    } else {
-        // The FIR's ratio as the clocks show it.
-        const auto ratio = [](std::uint64_t high, std::uint64_t low) {
-            return low == 0 ? 0 : static_cast<int>((high + low / 2) / low);
-        };
-        const int gotDec = ratio(after.rxPathRates[4], after.rxPathRates[5]);
-        const int gotInt = ratio(after.txPathRates[4], after.txPathRates[5]);
-        items.push_back({"path rates RF/RXSAMP, TF/TXSAMP",
-                         std::to_string(dec) + ", " + std::to_string(interp),
-                         std::to_string(gotDec) + ", " + std::to_string(gotInt),
-                         gotDec == dec && gotInt == interp});
+    // The file's clocks, or those the driver derives for the rate: the ideal ones, which the
+    // fractional BBPLL realises a few hertz off.
+    const CHAD936XDeviceState::PathRates rx = {c.BBPLLRate, c.ADCRate, c.R2Rate,
+                                               c.R1Rate,    c.RFRate,  c.RxOutputRate};
+    const CHAD936XDeviceState::PathRates tx = {c.BBPLLRate, c.DACRate, c.T2Rate,
+                                               c.T1Rate,    c.TFRate,  c.TxInputRate};
+    for (const bool transmit : {false, true}) {
+        const auto& want = transmit ? tx : rx;
+        const auto& got = transmit ? after.txPathRates : after.rxPathRates;
+        bool near = true;
+        for (std::size_t k = 0; k < 6; ++k)
+            near = near && Near(want[k], got[k]);
+        items.push_back({transmit ? "tx_path_rates" : "rx_path_rates",
+                         CHAD936XDeviceState::PathRatesText(want, transmit),
+                         CHAD936XDeviceState::PathRatesText(got, transmit), near});
     }
-    const std::uint64_t wantRx = m_rateLines ? c.RxOutputRate : *m_rateHz;
-    const std::uint64_t wantTx = m_rateLines ? c.TxInputRate : *m_rateHz;
+    const std::uint64_t wantRx = c.RxOutputRate;
+    const std::uint64_t wantTx = c.TxInputRate;
     items.push_back(
         {"sampling_frequency (rx, tx)", std::to_string(wantRx) + ", " + std::to_string(wantTx),
          std::to_string(after.rxSampleRateHz) + ", " + std::to_string(after.txSampleRateHz),

@@ -41,12 +41,11 @@ public:
     static constexpr std::uint64_t kSafeRateHz = 3000000;
     // Realised path rates lie within this of the asked ones (the fractional BBPLL), Hz.
     static constexpr std::uint64_t kRateToleranceHz = 16;
-    // The driver parses at most one page of text.
-    static constexpr std::size_t kMaxTextBytes = 4096;
 
-    // Checks config (a parsed .ftr file); rateHz is the sample rate for a file without RTX and
-    // RRX lines and must be absent for one with them. Throws the reason a driver would refuse
-    // it, or a calling mistake, before anything is sent.
+    // Checks config (a parsed .ftr file) against the driver's rules (CHAD936XLoadingRules);
+    // rateHz is the sample rate its clocks were derived from when the file has no RTX and RRX
+    // lines (CHAD936XFtrFile::SetClockRequest), absent for a file with them. Throws the
+    // driver's reason for refusing it before anything is sent.
     CHAD936XDeviceLoad(const CHAD936XBBConfig& config, std::optional<std::uint64_t> rateHz);
 
     struct Result {
@@ -70,6 +69,8 @@ public:
     bool HasRateLines() const { return m_rateLines; }
 
 private:
+    // The driver would let the file's taps be enabled at rateHz (the clocks it derives there).
+    bool TapsFitAt(std::uint64_t rateHz) const;
     std::vector<CHAD936XReadBackItem> Compare(const CHAD936XDeviceState& before,
                                               const CHAD936XDeviceState& after) const;
     // Puts back the FIR disabled, the rate and the bandwidths of before; returns the line that

@@ -42,6 +42,7 @@ struct CHAD936XDeviceState {
     // (its taps are not read back: they are zero), bandwidths from rf_bandwidth.
     CHAD936XBBConfig ToConfig() const;
     // The configuration window's lines for ToConfig, as zirazar-cli info prints them, without
-    // the FIR's gain, which the driver does not report.
+    // the FIR's gain, which the driver does not report, and without out-of-range marks (the
+    // driver runs these clocks).
     std::vector<std::string> ConfigLines() const;
 };

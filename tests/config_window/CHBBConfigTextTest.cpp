@@ -1,4 +1,5 @@
 #include "config_window/CHBBConfigText.h"
+#include "models/ad936x/CHAD936XLoadingRules.h"
 #include "support/CommaLocale.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,9 @@ TEST(CHBBConfigText, StageTextsForEveryValue) {
             ASSERT_NE(line, nullptr);
             EXPECT_EQ(line->text, c.byValue[static_cast<std::size_t>(value)]);
             EXPECT_EQ(line->x, CHBBConfigText::kStageX);
-            EXPECT_FALSE(line->warning);
+            // The driver refuses a FIR ratio other than 1, 2 or 4.
+            const bool firRefused = (c.line == 3 || c.line == 15) && (value == 3 || value == 5);
+            EXPECT_EQ(line->warning, firRefused) << line->text;
         }
     }
     CHAD936XBBConfig negative = Lte20Config();
@@ -159,11 +162,16 @@ TEST(CHBBConfigText, LimitsAllowOneHertzOutside) {
     for (const Case& c : cases) {
         CHAD936XBBConfig config = Lte20Config();
         c.set(config);
-        // The FIR lines follow the loading rules, which these rates move too (tested below).
+        // The FIR lines follow the loading rules, which these rates move too (tested below);
+        // a chain the driver cannot clock also marks the line it objects to.
+        const bool driverRefuses = CHAD936XLoadingRules::ClockProblem(config, {}).has_value();
         for (const CHBBConfigTextLine& line : CHBBConfigText::AD936XLines(config)) {
-            if (line.line != 3 && line.line != 15) {
+            if (line.line == 3 || line.line == 15) continue;
+            if (!driverRefuses) {
                 EXPECT_EQ(line.warning, line.line == c.line && c.warning)
                     << c.what << ": " << line.text;
+            } else if (line.line == c.line && c.warning) {
+                EXPECT_TRUE(line.warning) << c.what << ": " << line.text;
             }
         }
     }
@@ -199,6 +207,40 @@ TEST(CHBBConfigText, FIRLinesWarnWhereTheChipWouldNotLoadTheTaps) {
         EXPECT_EQ(FindLine(lines, 3)->warning, c.txWarning) << c.what;
         EXPECT_EQ(FindLine(lines, 15)->warning, c.rxWarning) << c.what;
     }
+}
+
+TEST(CHBBConfigText, LinesTheDriverObjectsToAreMarked) {
+    const struct {
+        const char* what;
+        std::function<void(CHAD936XBBConfig&)> set;
+        CHAD936XDevice device;
+        int line;
+    } cases[] = {
+        {"RF above 122.88 MHz", [](CHAD936XBBConfig& c) { c.RFRate = 122880001; }, {}, 14},
+        {"T2 above 320 MHz", [](CHAD936XBBConfig& c) { c.T2Rate = 320000001; }, {}, 6},
+        {"DAC a third of the ADC", [](CHAD936XBBConfig& c) { c.DACRate = 163840000; }, {}, 7},
+        {"30.72 MS/s over CMOS on two channels",
+         [](CHAD936XBBConfig& c) { c.RxOutputRate = 40960000; },
+         {CHAD936XDeviceModel::kAD9363, CHAD936XDataPort::kCMOS},
+         16},
+    };
+    for (const auto& c : cases) {
+        CHAD936XBBConfig config = Lte20Config();
+        config.TxFIRTapCount = config.RxFIRTapCount = 0;
+        c.set(config);
+        std::vector<int> warned;
+        for (const CHBBConfigTextLine& line : CHBBConfigText::AD936XLines(config, c.device))
+            if (line.warning) warned.push_back(line.line);
+        EXPECT_EQ(warned, std::vector<int>{c.line}) << c.what;
+    }
+    // Clocks derived from a sample rate say so, in the units that suit the rate.
+    const auto derivedLine = [](std::uint32_t rateHz) {
+        const auto lines = CHBBConfigText::AD936XLines(Lte20Config(), {}, rateHz);
+        return FindLine(lines, 18) ? FindLine(lines, 18)->text : std::string();
+    };
+    EXPECT_EQ(derivedLine(541666), "clocks derived from 541.666 ksps as the driver does");
+    EXPECT_EQ(derivedLine(30720000), "clocks derived from 30.72 Msps as the driver does");
+    EXPECT_EQ(derivedLine(0), "");
 }
 
 TEST(CHBBConfigText, FIRLinesShowTheGainWithItsSign) {

@@ -23,24 +23,21 @@ fs::path Corpus(const char* name) {
 constexpr const char* kLTE20 = "analogdevicesinc__iio-oscilloscope__LTE20_MHz.ftr";
 constexpr const char* k1MSPS = "analogdevicesinc__iio-oscilloscope__AD936x_LP_333kHz_1MSPS.ftr";
 constexpr const char* kLTE1p4 = "analogdevicesinc__iio-oscilloscope__LTE1p4_MHz.ftr";
+// Files without RTX and RRX lines.
+constexpr const char* kGSM = "analogdevicesinc__iio-oscilloscope__GSM.ftr";
+constexpr const char* kUMTS = "analogdevicesinc__iio-oscilloscope__UMTS.ftr";
+constexpr const char* kLTE20Early = "analogdevicesinc__iio-oscilloscope__44adcf0__LTE20_MHz.ftr";
 
-CHAD936XBBConfig ReadConfig(const char* name) {
+// A corpus file as a load reads it: a file without rate lines at the rate the load sets.
+CHAD936XBBConfig ReadConfig(const char* name, std::uint32_t rateHz = 0) {
     CHAD936XFtrFile file;
     file.SetFileName(Corpus(name).string().c_str());
+    if (rateHz) file.SetClockRequest(CHAD936XFtrFile::ClockRequest{rateHz, {}, 0, 0});
     file.ReadFile();
     file.ParseFile();
+    EXPECT_EQ(file.DerivedFromRateHz(), rateHz) << name;
     CHAD936XBBConfig config;
     config.CopyFrom(file.GetConfig());
-    return config;
-}
-
-// The same chain as a file without RTX and RRX lines.
-CHAD936XBBConfig WithoutRates(const CHAD936XBBConfig& source) {
-    CHAD936XBBConfig config;
-    config.CopyFrom(&source);
-    config.BBPLLRate = config.ADCRate = config.R2Rate = config.R1Rate = config.RFRate = 0;
-    config.RxOutputRate = config.DACRate = config.T2Rate = config.T1Rate = config.TFRate = 0;
-    config.TxInputRate = 0;
     return config;
 }
 
@@ -105,25 +102,26 @@ TEST_F(DeviceLoad, FilesWithClockRatesLoadInTurnAndReadBackMatches) {
     EXPECT_EQ(last[3], "WRITE iio:device0 INPUT out voltage_filter_fir_en 2 = 1");
 }
 
-// A file without clock-rate lines at a rate the chip reaches only with the FIR's decimation
-// (541,666 S/s), and one at a rate it reaches without.
-TEST_F(DeviceLoad, FilesWithoutClockRatesSetRateAndBandwidths) {
+// Files without clock-rate lines: at a rate the chip reaches only with the FIR's decimation
+// (GSM at 541,666 S/s: enable, then the rate) and at ordinary rates (the rate, then enable).
+TEST_F(DeviceLoad, FilesWithoutClockRatesLoadAtTheGivenRate) {
     const struct {
         const char* file;
-        std::uint64_t rate;
-    } cases[] = {{k1MSPS, 541666}, {kLTE20, 30720000}, {k1MSPS, 1000000}};
+        std::uint32_t rate;
+    } cases[] = {{kGSM, 541666}, {kLTE20Early, 30720000}, {kGSM, 1000000}, {kUMTS, 7680000}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.rate));
-        const CHAD936XBBConfig config = WithoutRates(ReadConfig(c.file));
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.rate));
+        const CHAD936XBBConfig config = ReadConfig(c.file, c.rate);
+        const std::uint32_t rxBandwidth =
+            server.WithDriver([](FakeAD9361Driver& d) { return d.RxBandwidth(); });
         const CHAD936XDeviceLoad::Result result = Load(config, c.rate);
         for (const CHAD936XReadBackItem& item : result.readBack)
             EXPECT_TRUE(item.matches)
                 << item.attribute << ": " << item.expected << " / " << item.actual;
         EXPECT_NEAR(static_cast<double>(RxSampleRate()), static_cast<double>(c.rate), 16);
+        // These files carry no BWTX/BWRX: the device keeps its RF bandwidths.
         EXPECT_EQ(server.WithDriver([](FakeAD9361Driver& d) { return d.RxBandwidth(); }),
-                  config.RxBandwidth);
-        EXPECT_EQ(server.WithDriver([](FakeAD9361Driver& d) { return d.TxBandwidth(); }),
-                  config.TxBandwidth);
+                  rxBandwidth);
     }
 }
 

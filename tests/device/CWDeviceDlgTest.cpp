@@ -105,7 +105,9 @@ TEST_F(DeviceDialog, SilentDeviceLeavesTheWindowsResponsive) {
     file.ParseFile();
     server.SetFault({FakeIiod::FaultKind::kSilent, "WRITE", "filter_fir_config", 0, ""});
     CWDeviceDlg dialog(nullptr, prompts);
-    dialog.ShowLoad(*file.GetConfig(), "LTE20_MHz.ftr");
+    dialog.ShowLoad("LTE20_MHz.ftr", false, [&](std::optional<std::uint64_t>) {
+        return CHAD936XDeviceLoad(*file.GetConfig(), std::nullopt);
+    });
     dialog.UriEdit()->setText(QString::fromStdString(server.Uri()));
 
     QTimer ticker;

@@ -84,8 +84,8 @@ TEST_F(DeviceCommand, RefusedFileIsNeverSent) {
     const CliRun run = Run("device load --uri " + server.Uri() + " refused.ftr");
     EXPECT_EQ(run.exitStatus, 1);
     ASSERT_FALSE(run.err.empty());
-    EXPECT_EQ(run.err[0], "The driver would refuse this file: the receive gain 3 dB is not -12, "
-                          "-6, 0 or +6 dB. Nothing was sent.");
+    EXPECT_EQ(run.err[0], "Nothing was sent to the device: The Rx FIR gain 3 dB is not -12, -6, 0 "
+                          "or +6 dB; the driver does not take it.");
     EXPECT_FALSE(FileWritten());
     EXPECT_TRUE(server.Log().empty()) << "the device was contacted for a refused file";
 }
@@ -141,7 +141,7 @@ TEST_F(DeviceCommand, CallingMistakes) {
         {"device show --timeout 0", "zirazar-cli device: --timeout 0: expected 0.001 to 3600 "
                                     "seconds"},
         {"device load x.ftr --rate 1.5", "zirazar-cli device: --rate 1.5: expected a whole "
-                                         "number of samples per second"},
+                                         "number of samples per second up to 61.44M"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

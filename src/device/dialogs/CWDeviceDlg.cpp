@@ -154,20 +154,19 @@ void CWDeviceDlg::Prepare(Mode mode, const QString& caption, const QString& acti
     activateWindow();
 }
 
-void CWDeviceDlg::ShowLoad(const CHAD936XBBConfig& config, const QString& what) {
+void CWDeviceDlg::ShowLoad(const QString& what, bool needsRate, LoadMaker makeLoad) {
     if (Busy()) {
         show();
         raise();
         return;
     }
     m_prompts.RunHandler(this, "CWDeviceDlg::ShowLoad", [&] {
-        const bool rateLines = config.BBPLLRate != 0 && config.ADCRate != 0 && config.DACRate != 0;
         // The driver's rules first: what it would refuse is said now, before any URI.
-        if (rateLines) CHAD936XDeviceLoad(config, std::nullopt);
-        m_config.CopyFrom(&config);
+        if (!needsRate) makeLoad(std::nullopt);
+        m_makeLoad = std::move(makeLoad);
         m_what->setText("Load " + what + " into the device at:");
-        m_rate->setVisible(!rateLines);
-        m_rateLabel->setVisible(!rateLines);
+        m_rate->setVisible(needsRate);
+        m_rateLabel->setVisible(needsRate);
         Prepare(Mode::kLoad, "Load to Device", "Load");
     });
 }
@@ -195,7 +194,7 @@ void CWDeviceDlg::OnAction() {
     m_prompts.RunHandler(this, "CWDeviceDlg::OnAction", [&] {
         const std::string uri = m_uri->text().trimmed().toStdString();
         std::optional<std::uint64_t> rate;
-        if (m_mode == Mode::kLoad && m_rate->isVisible()) {
+        if (m_mode == Mode::kLoad && !m_rate->isHidden()) {
             const std::optional<double> hz =
                 CHNumberText::ParseEngineering(m_rate->text().trimmed().toStdString());
             if (!hz || *hz < 1 || *hz > 61440000 || *hz != std::floor(*hz))
@@ -205,7 +204,7 @@ void CWDeviceDlg::OnAction() {
         }
         // Checked here, on the main thread: a refused load never starts.
         std::optional<CHAD936XDeviceLoad> load;
-        if (m_mode == Mode::kLoad) load.emplace(m_config, rate);
+        if (m_mode == Mode::kLoad) load.emplace(m_makeLoad(rate));
         RememberUri(uri);
         m_steps->clear();
         m_mailbox->cancel = false;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "device/CHAD936XDeviceLoad.h"
 #include "device/CHAD936XDeviceState.h"
-#include "models/ad936x/CHAD936XBBConfig.h"
 
 #include <QDialog>
 
@@ -31,11 +31,13 @@ public:
     CWDeviceDlg(QWidget* owner, CWUserPrompts& prompts);
     ~CWDeviceDlg() override;
 
-    // Shows the dialog ready to load config (a verified design or a parsed file) described as
-    // what ("the verified design", a file name). A configuration without clock-rate lines
-    // needs the sample rate field. Refuses at once (error dialog, nothing shown) what the
-    // driver would refuse.
-    void ShowLoad(const CHAD936XBBConfig& config, const QString& what);
+    // Makes the load for a sample rate (given only when the file has no clock-rate lines);
+    // throws what the driver would refuse.
+    using LoadMaker = std::function<CHAD936XDeviceLoad(std::optional<std::uint64_t> rateHz)>;
+    // Shows the dialog ready to load what ("the verified design", a file name); needsRate
+    // shows the sample rate field, for a file without clock-rate lines. Without it the load
+    // is made now, so what the driver would refuse is said at once (nothing shown).
+    void ShowLoad(const QString& what, bool needsRate, LoadMaker makeLoad);
     // Shows the dialog ready to read the device's state; onState gets it on the main thread.
     void
     ShowRunning(std::function<void(const CHAD936XDeviceState&, const std::string& uri)> onState);
@@ -66,7 +68,7 @@ private:
 
     CWUserPrompts& m_prompts;
     Mode m_mode = Mode::kLoad;
-    CHAD936XBBConfig m_config;
+    LoadMaker m_makeLoad;
     std::function<void(const CHAD936XDeviceState&, const std::string&)> m_onState;
     QLabel* m_what = nullptr;
     QLineEdit* m_uri = nullptr;

@@ -3,12 +3,15 @@
 #include "core/CHCallGuard.h"
 #include "core/CHError.h"
 #include "core/CHFileUtils.h"
+#include "models/ad936x/CHAD936XClockDerivation.h"
+#include "models/ad936x/CHAD936XLoadingRules.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -165,17 +168,18 @@ CHError WithCause(const CHError& error, const char* cause) {
 
 constexpr const char* kProfileCause =
     "The file is not an AD936x filter file: it is an AD937x-family profile.";
-constexpr const char* kNoRateLinesCause =
-    "The clock-rate lines (RTX and RRX) are missing: the file holds only the FIR settings and "
-    "taps, as early .ftr files do.";
+constexpr const char* kNoRateLines =
+    "The ftr file has no rate lines (RTX and RRX), as early .ftr files do: the driver derives "
+    "the clocks from the sample rate the device is set to. Give that rate to analyse the file "
+    "(zirazar-cli: --rate R; the analysis dialog: the sample rate field).";
 
-// The four header lines that every usable file has, read in this order so that the first
-// missing one is reported.
+// The header lines: both FIR lines always, the rate lines when the file has them (only both
+// are used; TextProblem refuses one without the other).
 struct HeaderLines {
     FirLine tx;
     FirLine rx;
-    RateLine rtx;
-    RateLine rrx;
+    std::optional<RateLine> rtx;
+    std::optional<RateLine> rrx;
 };
 
 HeaderLines ReadHeaderLines(std::string_view text) {
@@ -184,17 +188,12 @@ HeaderLines ReadHeaderLines(std::string_view text) {
     try {
         lines.tx = ReadFirLine(text, "TX", "Error finding Tx FIR configuration in ftr file.");
         lines.rx = ReadFirLine(text, "RX", "Error finding Rx FIR configuration in ftr file.");
+        if (FindKeywordLine(text, "RTX"))
+            lines.rtx = ReadRateLine(text, "RTX", "Error finding Tx configuration in ftr file.");
+        if (FindKeywordLine(text, "RRX"))
+            lines.rrx = ReadRateLine(text, "RRX", "Error finding Rx configuration in ftr file.");
     } catch (const CHError& error) {
         throw WithCause(error, profileCause);
-    }
-    try {
-        lines.rtx = ReadRateLine(text, "RTX", "Error finding Tx configuration in ftr file.");
-        lines.rrx = ReadRateLine(text, "RRX", "Error finding Rx configuration in ftr file.");
-    } catch (const CHError& error) {
-        const char* cause = profileCause;
-        if (!cause && !FindKeywordLine(text, "RTX") && !FindKeywordLine(text, "RRX"))
-            cause = kNoRateLinesCause;
-        throw WithCause(error, cause);
     }
     return lines;
 }
@@ -223,15 +222,16 @@ int LineOf(std::string_view text, std::size_t offset) {
 
 // Every line from start that reads as "<int>,<int>" (blanks allowed before either number, the
 // comma right after the first) gives one pair; a line that holds only "<int>" gives the same tap
-// for both directions, as the chip's driver reads it. Each value keeps its low 16 bits. Other
-// lines are skipped; a text that mixes one- and two-value lines is refused.
+// for both directions, as the chip's driver reads it. Each value keeps its low 16 bits, as in
+// the driver; the first value outside 16 bits goes to facts. Other lines are skipped; a text
+// that mixes one- and two-value lines is refused.
 void ReadTapPairs(std::string_view text, std::size_t start, std::vector<std::int16_t>& txTaps,
-                  std::vector<std::int16_t>& rxTaps) {
+                  std::vector<std::int16_t>& rxTaps, CHAD936XFileFacts& facts) {
     std::optional<bool> pairs;
     ForEachLine(text, start, [&](std::string_view line, std::size_t) {
         LineCursor cursor(line);
-        int tx = 0;
-        int rx = 0;
+        long long tx = 0;
+        long long rx = 0;
         if (!cursor.ReadInteger(tx)) return false;
         bool pair = false;
         if (cursor.SkipChar(',') && cursor.ReadInteger(rx)) {
@@ -243,12 +243,16 @@ void ReadTapPairs(std::string_view text, std::size_t start, std::vector<std::int
             if (!rest.AtEnd()) return false;
             rx = tx;
         }
+        const int lineNumber = LineOf(text, static_cast<std::size_t>(line.data() - text.data()));
         if (pairs && *pairs != pair)
-            throw CHError(
-                "The ftr file mixes tap lines of one and of two values (line " +
-                std::to_string(LineOf(text, static_cast<std::size_t>(line.data() - text.data()))) +
-                ").");
+            throw CHError("The ftr file mixes tap lines of one and of two values (line " +
+                          std::to_string(lineNumber) + ").");
         pairs = pair;
+        for (const long long value : {tx, rx})
+            if (!facts.wideTap && (value < INT16_MIN || value > INT16_MAX)) {
+                facts.wideTap = value;
+                facts.wideTapLine = lineNumber;
+            }
         txTaps.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(tx)));
         rxTaps.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(rx)));
         return false;
@@ -261,10 +265,8 @@ bool IsRatio(std::uint32_t outerHz, std::uint32_t innerHz, std::uint64_t ratio) 
 }
 
 // FIR factor field from the file's factor value: 1 (in use only when taps were read), 2 or 4.
-int FirFactor(unsigned fileFactor, std::uint32_t outerHz, std::uint32_t innerHz, bool hasTaps,
-              const char* invalidMessage, const char* inconsistentMessage) {
+int FirFactor(unsigned fileFactor, bool hasTaps, const char* invalidMessage) {
     if (fileFactor != 1 && fileFactor != 2 && fileFactor != 4) throw CHError(invalidMessage);
-    if (!IsRatio(outerHz, innerHz, fileFactor)) throw CHError(inconsistentMessage);
     if (fileFactor == 1) return hasTaps ? 1 : 0;
     return static_cast<int>(fileFactor);
 }
@@ -276,6 +278,49 @@ int HalfBandFactor(std::uint32_t outerHz, std::uint32_t innerHz, bool allowThree
     if (IsRatio(outerHz, innerHz, 2)) return 2;
     if (allowThree && IsRatio(outerHz, innerHz, 3)) return 3;
     throw CHError(errorMessage);
+}
+
+// The rates of the RTX and RRX lines and the stage factors they imply.
+void ApplyRateLines(CHAD936XBBConfig& config, unsigned txFactor, unsigned rxFactor,
+                    const std::array<std::uint32_t, 6>& rtx,
+                    const std::array<std::uint32_t, 6>& rrx, int tapCount) {
+    const auto isZero = [](std::uint32_t rateHz) { return rateHz == 0; };
+    if (std::all_of(rtx.begin(), rtx.end(), isZero) && std::all_of(rrx.begin(), rrx.end(), isZero))
+        throw CHError("The sample rates of the ftr file (RTX and RRX lines) are all zero.");
+    if (rtx[0] != rrx[0]) throw CHError("The Tx and Rx baseband PLL rates are not the same.");
+
+    config.BBPLLRate = rtx[0];
+    config.DACRate = rtx[1];
+    config.T2Rate = rtx[2];
+    config.T1Rate = rtx[3];
+    config.TFRate = rtx[4];
+    config.TxInputRate = rtx[5];
+    config.TxFIRFactor =
+        FirFactor(txFactor, tapCount > 0, "The Tx FIR interpolation value is invalid.");
+    if (!IsRatio(config.TFRate, config.TxInputRate, txFactor))
+        throw CHError("The Tx FIR interpolation value is inconsistent.");
+    config.TxHB1Factor = HalfBandFactor(config.T1Rate, config.TFRate, false,
+                                        "The Tx tf & t1 sample rates are inconsistent.");
+    config.TxHB2Factor = HalfBandFactor(config.T2Rate, config.T1Rate, false,
+                                        "The Tx t1 & t2 sample rates are inconsistent.");
+    config.TxHB3Factor = HalfBandFactor(config.DACRate, config.T2Rate, true,
+                                        "The Tx t2 & DAC sample rates are inconsistent.");
+
+    config.ADCRate = rrx[1];
+    config.R2Rate = rrx[2];
+    config.R1Rate = rrx[3];
+    config.RFRate = rrx[4];
+    config.RxOutputRate = rrx[5];
+    config.RxFIRFactor =
+        FirFactor(rxFactor, tapCount > 0, "The Rx FIR decimation value is invalid.");
+    if (!IsRatio(config.RFRate, config.RxOutputRate, rxFactor))
+        throw CHError("The Rx FIR decimation value is inconsistent.");
+    config.RxHB1Factor = HalfBandFactor(config.R1Rate, config.RFRate, false,
+                                        "The Rx rf & r1 sample rates are inconsistent.");
+    config.RxHB2Factor = HalfBandFactor(config.R2Rate, config.R1Rate, false,
+                                        "The Rx r1 & r2 sample rates are inconsistent.");
+    config.RxHB3Factor = HalfBandFactor(config.ADCRate, config.R2Rate, true,
+                                        "The Rx t2 & ADC sample rates are inconsistent.");
 }
 
 void AppendFormatted(std::string& out, const char* format, auto... values) {
@@ -356,11 +401,16 @@ void CHAD936XFtrFile::ParseText(std::string_view text) {
     });
 }
 
+void CHAD936XFtrFile::SetClockRequest(std::optional<ClockRequest> request) {
+    m_clockRequest = request;
+}
+
 void CHAD936XFtrFile::ParseFile() {
     CHCallGuard("CHAD936XFtrFile::ParseFile", [&] {
         if (m_textLength == 0) throw CHError("No data to parse in ftr file.");
         CHAD936XBBConfig& config = OwnedConfig();
         config.Reset();
+        m_derivedFromRateHz = 0;
         const std::string_view text = LoadedText();
         // A zero byte would end the text for a C reader; a file that holds one is damaged.
         if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos)
@@ -374,61 +424,50 @@ void CHAD936XFtrFile::ParseFile() {
             ReadBandwidthLine(text, "BWRX", "Error finding Rx filter cutoff in ftr file.");
 
         // Taps follow the header: after BWRX, or after the last header line when it is absent.
-        std::size_t tapStart = bwrx.nextLineStart.value_or(
-            std::max({tx.nextLineStart, rx.nextLineStart, rtx.nextLineStart, rrx.nextLineStart,
-                      bwtx.nextLineStart.value_or(0)}));
+        const auto after = [](const std::optional<RateLine>& line) {
+            return line ? line->nextLineStart : std::size_t{0};
+        };
+        std::size_t tapStart =
+            bwrx.nextLineStart.value_or(std::max({tx.nextLineStart, rx.nextLineStart, after(rtx),
+                                                  after(rrx), bwtx.nextLineStart.value_or(0)}));
+        CHAD936XFileFacts facts;
+        facts.bytes = text.size();
+        facts.hasRTX = rtx.has_value();
+        facts.hasRRX = rrx.has_value();
         std::vector<std::int16_t> txTaps;
         std::vector<std::int16_t> rxTaps;
-        ReadTapPairs(text, tapStart, txTaps, rxTaps);
+        ReadTapPairs(text, tapStart, txTaps, rxTaps, facts);
+        if (const auto problem = CHAD936XLoadingRules::TextProblem(facts))
+            throw CHError(problem->text);
         const int tapCount = static_cast<int>(txTaps.size());
         config.SetTxFIRTaps(txTaps.data(), tapCount);
         config.SetRxFIRTaps(rxTaps.data(), tapCount);
-
-        const auto isZero = [](std::uint32_t rateHz) { return rateHz == 0; };
-        if (std::all_of(rtx.ratesHz.begin(), rtx.ratesHz.end(), isZero) &&
-            std::all_of(rrx.ratesHz.begin(), rrx.ratesHz.end(), isZero))
-            throw CHError("The sample rates of the ftr file (RTX and RRX lines) are all zero.");
-        if (rtx.ratesHz[0] != rrx.ratesHz[0])
-            throw CHError("The Tx and Rx baseband PLL rates are not the same.");
-
-        config.BBPLLRate = rtx.ratesHz[0];
-        config.DACRate = rtx.ratesHz[1];
-        config.T2Rate = rtx.ratesHz[2];
-        config.T1Rate = rtx.ratesHz[3];
-        config.TFRate = rtx.ratesHz[4];
-        config.TxInputRate = rtx.ratesHz[5];
-        config.TxBandwidth = bwtx.bandwidthHz;
         config.TxFIRGain = tx.gainDb;
-        config.TxFIRFactor = FirFactor(tx.factor, config.TFRate, config.TxInputRate, tapCount > 0,
-                                       "The Tx FIR interpolation value is invalid.",
-                                       "The Tx FIR interpolation value is inconsistent.");
-        config.TxHB1Factor = HalfBandFactor(config.T1Rate, config.TFRate, false,
-                                            "The Tx tf & t1 sample rates are inconsistent.");
-        config.TxHB2Factor = HalfBandFactor(config.T2Rate, config.T1Rate, false,
-                                            "The Tx t1 & t2 sample rates are inconsistent.");
-        config.TxHB3Factor = HalfBandFactor(config.DACRate, config.T2Rate, true,
-                                            "The Tx t2 & DAC sample rates are inconsistent.");
-
-        config.ADCRate = rrx.ratesHz[1];
-        config.R2Rate = rrx.ratesHz[2];
-        config.R1Rate = rrx.ratesHz[3];
-        config.RFRate = rrx.ratesHz[4];
-        config.RxOutputRate = rrx.ratesHz[5];
-        config.RxBandwidth = bwrx.bandwidthHz;
         config.RxFIRGain = rx.gainDb;
-        config.RxFIRFactor = FirFactor(rx.factor, config.RFRate, config.RxOutputRate, tapCount > 0,
-                                       "The Rx FIR decimation value is invalid.",
-                                       "The Rx FIR decimation value is inconsistent.");
-        config.RxHB1Factor = HalfBandFactor(config.R1Rate, config.RFRate, false,
-                                            "The Rx rf & r1 sample rates are inconsistent.");
-        config.RxHB2Factor = HalfBandFactor(config.R2Rate, config.R1Rate, false,
-                                            "The Rx r1 & r2 sample rates are inconsistent.");
-        config.RxHB3Factor = HalfBandFactor(config.ADCRate, config.R2Rate, true,
-                                            "The Rx t2 & ADC sample rates are inconsistent.");
+
+        if (rtx)
+            ApplyRateLines(config, tx.factor, rx.factor, rtx->ratesHz, rrx->ratesHz, tapCount);
+        else
+            DeriveClocks(config, tx.factor, rx.factor, tapCount);
+        // A request without bandwidths keeps the file's: what a load sets on the device.
+        const bool fileBandwidths = rtx || m_clockRequest->txBandwidthHz == 0;
+        config.TxBandwidth = fileBandwidths ? bwtx.bandwidthHz : m_clockRequest->txBandwidthHz;
+        config.RxBandwidth = fileBandwidths ? bwrx.bandwidthHz : m_clockRequest->rxBandwidthHz;
 
         config.RxValid = config.RxAnalogValid = config.RxDigitalValid = true;
         config.TxValid = config.TxAnalogValid = config.TxDigitalValid = true;
     });
+}
+
+void CHAD936XFtrFile::DeriveClocks(CHAD936XBBConfig& config, unsigned txFactor, unsigned rxFactor,
+                                   int tapCount) {
+    if (!m_clockRequest) throw CHError(kNoRateLines);
+    config.TxFIRFactor =
+        FirFactor(txFactor, tapCount > 0, "The Tx FIR interpolation value is invalid.");
+    config.RxFIRFactor =
+        FirFactor(rxFactor, tapCount > 0, "The Rx FIR decimation value is invalid.");
+    CHAD936XClockDerivation::Derive(m_clockRequest->rateHz, m_clockRequest->governor, config);
+    m_derivedFromRateHz = m_clockRequest->rateHz;
 }
 
 std::string CHAD936XFtrFile::Text(const CHAD936XBBConfig& config, bool rateLines) {
@@ -464,8 +503,19 @@ std::string CHAD936XFtrFile::Text(const CHAD936XBBConfig& config, bool rateLines
 void CHAD936XFtrFile::WriteToFile() const {
     CHCallGuard("CHAD936XFtrFile::WriteToFile", [&] {
         if (!m_config) throw CHError("Null pointer to configuration.");
-        const std::string content = m_comment.value_or(std::string()) + Text(*m_config, true);
+        const CHAD936XBBConfig& config = *m_config;
+        const std::string content = m_comment.value_or(std::string()) + Text(config, true);
 
+        // The same rules as for a file that comes in: Zirazar never writes what the driver
+        // refuses.
+        CHAD936XFileFacts facts;
+        facts.bytes = content.size();
+        facts.hasRTX = facts.hasRRX = true;
+        std::optional<CHAD936XRefusal> refusal = CHAD936XLoadingRules::TextProblem(facts);
+        if (!refusal) refusal = CHAD936XLoadingRules::ConfigProblem(config, CHAD936XDevice{});
+        if (refusal)
+            throw CHError("The driver would refuse this file; it is not written.\n" +
+                          refusal->text);
         const auto written =
             CHFileUtils::ReplaceFileContents(m_fileName.value_or(std::string()), content);
         if (written.step == CHFileUtils::ReplaceResult::kCreateFailed)

@@ -2,6 +2,7 @@
 
 #include "core/CHFileUtils.h"
 #include "models/ad936x/CHAD936XBBConfig.h"
+#include "models/ad936x/CHAD936XClockDerivation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,22 @@ public:
     // Creates or resets the owned configuration, then copies config into it when not null.
     void SetConfig(const CHAD936XBBConfig* config);
 
+    // What a file without rate lines (RTX and RRX) is analysed at: the sample rate the device
+    // is set to, the driver's governor and the RF bandwidths (Hz) the device is set to, which
+    // the driver uses instead of the file's BWTX and BWRX (0: the file's, which a load then
+    // sets on the device).
+    struct ClockRequest {
+        std::uint32_t rateHz = 0;
+        CHAD936XClockDerivation::Governor governor = CHAD936XClockDerivation::Governor::kNominal;
+        std::uint32_t txBandwidthHz = 0;
+        std::uint32_t rxBandwidthHz = 0;
+    };
+    // Used by ParseFile when the text has no rate lines; none (the default) refuses such a text
+    // with a message that says how to give the rate.
+    void SetClockRequest(std::optional<ClockRequest> request);
+    // The sample rate the last ParseFile derived the clocks from; 0 when the file had them.
+    std::uint32_t DerivedFromRateHz() const { return m_derivedFromRateHz; }
+
     // The largest file ReadFile takes (bytes).
     static constexpr std::uint64_t kMaxFileBytes = CHFileUtils::kMaxInputFileBytes;
 
@@ -39,12 +56,16 @@ public:
     // Turns the loaded text into the owned configuration and checks its rate chain. On failure
     // the configuration keeps what was stored so far, with every validity flag false. A zero
     // byte in the text, tap lines that mix one value (the same tap for both directions) with
-    // two, and rates that are all zero are refused.
+    // two, rates that are all zero, and what CHAD936XLoadingRules::TextProblem finds (longer
+    // than the driver's 4096 bytes, a tap outside 16 bits, one rate line without the other) are
+    // refused. Without rate lines the clocks are derived from the clock request as the driver
+    // does, and the RF bandwidths are the request's.
     void ParseFile();
     // Loads text as if read from a file, then ParseFile: the in-memory entry of the reader.
     void ParseText(std::string_view text);
     // Writes the owned configuration to the named file with "\n" line ends, through a temporary
-    // file that replaces the target only when complete.
+    // file that replaces the target only when complete. A file the driver would refuse
+    // (CHAD936XLoadingRules) is not written: the error gives the driver's reason.
     void WriteToFile() const;
     // The file's lines for config, without a comment and, when rateLines is false, without the
     // RTX and RRX lines; throws as WriteToFile for taps it cannot write.
@@ -58,10 +79,13 @@ private:
     std::string_view LoadedText() const;
     void LoadText(std::string_view text);
     CHAD936XBBConfig& OwnedConfig();
+    void DeriveClocks(CHAD936XBBConfig& config, unsigned txFactor, unsigned rxFactor, int tapCount);
 
     std::vector<char> m_text; // loaded bytes and a terminating zero; empty when nothing loaded
     std::size_t m_textLength = 0;
     std::optional<std::string> m_comment;
     std::optional<std::string> m_fileName;
     std::unique_ptr<CHAD936XBBConfig> m_config;
+    std::optional<ClockRequest> m_clockRequest;
+    std::uint32_t m_derivedFromRateHz = 0;
 };

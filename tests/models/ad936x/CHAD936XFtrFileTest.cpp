@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,9 +25,11 @@ constexpr const char* kProfileError = "Error finding Tx FIR configuration in ftr
                                       "The file is not an AD936x filter file: it is an "
                                       "AD937x-family profile.";
 constexpr const char* kNoRateLinesError =
-    "Error finding Tx configuration in ftr file.\n"
-    "The clock-rate lines (RTX and RRX) are missing: the file holds only the FIR settings and "
-    "taps, as early .ftr files do.";
+    "The ftr file has no rate lines (RTX and RRX), as early .ftr files do: the driver derives "
+    "the clocks from the sample rate the device is set to. Give that rate to analyse the file "
+    "(zirazar-cli: --rate R; the analysis dialog: the sample rate field).";
+constexpr const char* kNoRRXError = "The file has an RTX line but no RRX line; the driver uses "
+                                    "the rate lines only when both are there.";
 
 // The lines of a small .ftr text; an empty member leaves its line out.
 struct FtrLines {
@@ -148,7 +151,7 @@ TEST_F(FtrFileTest, EveryParseErrorHasItsMessage) {
          "Error finding Tx configuration in ftr file."},
         {{.rtx = "RTX 983040000 245760000 245760000 122880000 61440000 4294967296"},
          "Error finding Tx configuration in ftr file."},
-        {{.rrx = ""}, "Error finding Rx configuration in ftr file."},
+        {{.rrx = ""}, kNoRRXError},
         {{.bwtx = "BWTX twenty"}, "Error finding Tx filter cutoff in ftr file."},
         {{.bwrx = "BWRX"}, "Error finding Rx filter cutoff in ftr file."},
         // The PLL check comes before any rate check.
@@ -236,14 +239,14 @@ TEST_F(FtrFileTest, TapLineRules) {
                                                         "\n"             // empty line
                                                         " \t \n"         // blanks only
                                                         "\t-7,\t-8\n"    // tabs before numbers
-                                                        "40000,-40000\n" // low 16 bits kept
+                                                        "32767,-32768\n" // 16-bit limits
                                                         "9,10 trailing text\n"
                                                         "11;12\n"
                                                         "# 13,14\n"
                                                         "15,16"} // no final line end
                                            .Text());
-    EXPECT_EQ(TxTaps(c), (std::vector<std::int16_t>{1, 5, -7, -25536, 9, 15}));
-    EXPECT_EQ(RxTaps(c), (std::vector<std::int16_t>{2, 6, -8, 25536, 10, 16}));
+    EXPECT_EQ(TxTaps(c), (std::vector<std::int16_t>{1, 5, -7, 32767, 9, 15}));
+    EXPECT_EQ(RxTaps(c), (std::vector<std::int16_t>{2, 6, -8, -32768, 10, 16}));
 }
 
 TEST_F(FtrFileTest, KeywordsCountOnlyAtLineStartsOutsideComments) {
@@ -339,9 +342,11 @@ TEST_F(FtrFileTest, HeaderErrorsSayWhenTheFileIsOfAnotherKind) {
     } cases[] = {
         // An early .ftr file: FIR lines and taps, no clock rates.
         {"#tx,rx\n" + noRates, kNoRateLinesError},
-        // One of the two rate lines present: only the library's message.
-        {noRates + FtrLines{}.rrx + "\n", "Error finding Tx configuration in ftr file."},
-        {FtrLines{.rrx = ""}.Text(), "Error finding Rx configuration in ftr file."},
+        // One of the two rate lines present: the driver would ignore it.
+        {noRates + FtrLines{}.rrx + "\n",
+         "The file has an RRX line but no RTX line; the driver uses the rate lines only when "
+         "both are there."},
+        {FtrLines{.rrx = ""}.Text(), kNoRRXError},
         {"\n <profile AD9371 version=0 name=Rx 80>\n <rx>\n </rx>\n", kProfileError},
         {"<tx>\nTX 3 GAIN 0 INT 2\n</tx>\n",
          "Error finding Rx FIR configuration in ftr file.\nThe file is not an AD936x filter "
@@ -396,7 +401,8 @@ TEST_F(FtrFileTest, ReadAndNameErrors) {
         "The Tx FIR interpolation value is invalid.", "CHAD936XFtrFile::ParseFile\n");
 }
 
-TEST_F(FtrFileTest, WritesTheFormatAndReadsItBack) {
+// The LTE 20 MHz chain with taps the driver loads (16 or more, same count both ways).
+CHAD936XBBConfig Lte20Config(std::vector<std::int16_t> tx, std::vector<std::int16_t> rx) {
     CHAD936XBBConfig config;
     config.BBPLLRate = 983040000;
     config.DACRate = config.T2Rate = 245760000;
@@ -407,10 +413,19 @@ TEST_F(FtrFileTest, WritesTheFormatAndReadsItBack) {
     config.RxFIRFactor = 2, config.RxHB1Factor = 2, config.RxHB2Factor = 2, config.RxHB3Factor = 2;
     config.TxBandwidth = 19365438, config.RxBandwidth = 19365514;
     config.TxFIRGain = 0, config.RxFIRGain = -6;
-    const std::vector<std::int16_t> tx = {-5, 32767, -32768};
-    const std::vector<std::int16_t> rx = {-9, 0, 7};
-    config.SetTxFIRTaps(tx.data(), 3);
-    config.SetRxFIRTaps(rx.data(), 3);
+    tx.resize(std::max<std::size_t>(tx.size(), 16));
+    rx.resize(tx.size());
+    config.SetTxFIRTaps(tx.data(), static_cast<int>(tx.size()));
+    config.SetRxFIRTaps(rx.data(), static_cast<int>(rx.size()));
+    return config;
+}
+
+TEST_F(FtrFileTest, WritesTheFormatAndReadsItBack) {
+    std::vector<std::int16_t> tx = {-5, 32767, -32768};
+    std::vector<std::int16_t> rx = {-9, 0, 7};
+    const CHAD936XBBConfig config = Lte20Config(tx, rx);
+    tx.resize(16);
+    rx.resize(16);
 
     const std::string path = WriteText("old contents", "written.ftr");
     CHAD936XFtrFile writer;
@@ -418,16 +433,23 @@ TEST_F(FtrFileTest, WritesTheFormatAndReadsItBack) {
     writer.SetFileComment("# Generated by Zirazar\n");
     writer.SetConfig(&config);
     writer.WriteToFile();
-    EXPECT_EQ(FileContents(path), "# Generated by Zirazar\n"
-                                  "TX 3 GAIN 0 INT 2\n"
-                                  "RX 3 GAIN -6 DEC 2\n"
-                                  "RTX 983040000 245760000 245760000 122880000 61440000 30720000\n"
-                                  "RRX 983040000 491520000 245760000 122880000 61440000 30720000\n"
-                                  "BWTX 19365438\n"
-                                  "BWRX 19365514\n"
-                                  "-5,-9\n"
-                                  "32767,0\n"
-                                  "-32768,7\n");
+    EXPECT_EQ(
+        FileContents(path), "# Generated by Zirazar\n"
+                            "TX 3 GAIN 0 INT 2\n"
+                            "RX 3 GAIN -6 DEC 2\n"
+                            "RTX 983040000 245760000 245760000 122880000 61440000 30720000\n"
+                            "RRX 983040000 491520000 245760000 122880000 61440000 30720000\n"
+                            "BWTX 19365438\n"
+                            "BWRX 19365514\n"
+                            "-5,-9\n"
+                            "32767,0\n"
+                            "-32768,7\n" +
+                                [] {
+                                    std::string zeros;
+                                    for (int i = 3; i < 16; ++i)
+                                        zeros += "0,0\n";
+                                    return zeros;
+                                }());
 
     const CHAD936XBBConfig& back = Parsed(FileContents(path));
     EXPECT_EQ(back.BBPLLRate, config.BBPLLRate);
@@ -461,7 +483,7 @@ TEST_F(FtrFileTest, WritesTheFormatAndReadsItBack) {
     EXPECT_EQ(RxTaps(back), rx);
 }
 
-TEST_F(FtrFileTest, BypassedFirComesBackAsFactorOneOnlyWithTaps) {
+TEST_F(FtrFileTest, BypassedFirComesBackAsFactorOneWithTaps) {
     CHAD936XBBConfig config;
     config.BBPLLRate = 1280000000;
     config.DACRate = config.ADCRate = 160000000;
@@ -473,12 +495,13 @@ TEST_F(FtrFileTest, BypassedFirComesBackAsFactorOneOnlyWithTaps) {
     CHAD936XFtrFile writer;
     writer.SetFileName(path.c_str());
     writer.SetConfig(&config);
-    writer.WriteToFile();
-    EXPECT_EQ(Parsed(FileContents(path)).TxFIRFactor, 0);
+    // Without taps the driver refuses the file: nothing is written.
+    EXPECT_THROW(writer.WriteToFile(), CHError);
+    EXPECT_FALSE(fs::exists(path));
 
-    const std::int16_t taps[] = {1, 2};
-    config.SetTxFIRTaps(taps, 2);
-    config.SetRxFIRTaps(taps, 2);
+    const std::vector<std::int16_t> taps(16, 1);
+    config.SetTxFIRTaps(taps.data(), 16);
+    config.SetRxFIRTaps(taps.data(), 16);
     writer.SetConfig(&config);
     writer.WriteToFile();
     EXPECT_EQ(FileContents(path).substr(0, 18), "TX 3 GAIN 0 INT 1\n");
@@ -510,9 +533,22 @@ TEST_F(FtrFileTest, WriteErrorsLeaveTheTargetAlone) {
                            "transmitter and receiver.");
     EXPECT_EQ(FileContents(path), "keep me");
 
-    const std::string unwritable = (m_dir / "no such folder" / "x.ftr").string();
+    // What the driver refuses is never written, and the error gives its reason.
     config.SetRxFIRTaps(taps, 3);
     file.SetConfig(&config);
+    expectWriteError(file, "The driver would refuse this file; it is not written.\nThe FIR has "
+                           "3 taps; the driver takes 16 to 128 in steps of 16.");
+    EXPECT_EQ(FileContents(path), "keep me");
+    const CHAD936XBBConfig loadable = Lte20Config({1}, {1});
+    file.SetConfig(&loadable);
+    file.SetFileComment(std::string(4096, '#').c_str());
+    expectWriteError(file, "The driver would refuse this file; it is not written.\nThe file is "
+                           "4349 bytes long; the driver reads at most 4096 bytes and would cut "
+                           "the rest.");
+    EXPECT_EQ(FileContents(path), "keep me");
+    file.SetFileComment(nullptr);
+
+    const std::string unwritable = (m_dir / "no such folder" / "x.ftr").string();
     file.SetFileName(unwritable.c_str());
     expectWriteError(file, "Error creating ftr file \"" + unwritable + "\".");
     EXPECT_FALSE(fs::exists(unwritable));
@@ -649,6 +685,68 @@ TEST(FtrFileCorpus, EveryFileParsesOrNamesWhatIsMissing) {
     EXPECT_EQ(checked, static_cast<int>(std::size(kCorpus)));
 }
 
+// The older public files carry no rate lines: given the sample rate, the clocks are derived as
+// the driver does, with the request's bandwidths.
+TEST(FtrFileCorpus, FilesWithoutRateLinesReadWithAGivenRate) {
+    const fs::path gsm =
+        fs::path(ZIRAZAR_CORPUS_DIR) / "ftr" / "analogdevicesinc__iio-oscilloscope__GSM.ftr";
+    if (!fs::exists(gsm)) GTEST_SKIP() << "corpus absent: " << gsm;
+    CHAD936XFtrFile file;
+    file.SetFileName(gsm.string().c_str());
+    file.SetClockRequest(CHAD936XFtrFile::ClockRequest{541666, {}, 400000, 300000});
+    file.ReadFile();
+    file.ParseFile();
+    const CHAD936XBBConfig& c = *file.GetConfig();
+    EXPECT_EQ(file.DerivedFromRateHz(), 541666u);
+    EXPECT_EQ(c.ADCRate, 25999968u);
+    EXPECT_EQ(c.DACRate, 25999968u);
+    EXPECT_EQ(c.BBPLLRate, 831998976u);
+    EXPECT_EQ((std::array{c.TxHB3Factor, c.TxHB2Factor, c.TxHB1Factor, c.TxFIRFactor}),
+              (std::array{3, 2, 2, 4}));
+    EXPECT_EQ((std::array{c.RxHB3Factor, c.RxHB2Factor, c.RxHB1Factor, c.RxFIRFactor}),
+              (std::array{3, 2, 2, 4}));
+    EXPECT_EQ(c.TxBandwidth, 400000u);
+    EXPECT_EQ(c.RxBandwidth, 300000u);
+    EXPECT_EQ(c.TxFIRTapCount, 128);
+    EXPECT_EQ(c.RxFIRGain, -12);
+
+    // A file with rate lines keeps its own whatever the request says.
+    const fs::path lte =
+        fs::path(ZIRAZAR_CORPUS_DIR) / "ftr" / "analogdevicesinc__iio-oscilloscope__LTE20_MHz.ftr";
+    file.SetFileName(lte.string().c_str());
+    file.ReadFile();
+    file.ParseFile();
+    EXPECT_EQ(file.DerivedFromRateHz(), 0u);
+    EXPECT_EQ(file.GetConfig()->RxOutputRate, 30720000u);
+
+    // A rate the driver cannot derive: its reason.
+    file.SetFileName(gsm.string().c_str());
+    file.SetClockRequest(CHAD936XFtrFile::ClockRequest{61440000});
+    file.ReadFile();
+    try {
+        file.ParseFile();
+        ADD_FAILURE() << "61.44 MS/s with DEC 4 derived";
+    } catch (const CHError& e) {
+        EXPECT_EQ(e.GetMessage(), "Failed RX max rate check (245760000 > 122880000)");
+    }
+}
+
+// What the driver would cut or change is refused as the text comes in.
+TEST_F(FtrFileTest, TextTheDriverWouldChangeIsRefused) {
+    const std::string wide = ParseError(FtrLines{.taps = "-5,-9\n99999,30\n"}.Text());
+    EXPECT_EQ(wide, "The tap 99999 in line 9 is outside -32768 to 32767; the driver would keep its "
+                    "low 16 bits (-31073) and run another filter.");
+    // 5000 bytes: comment lines before a valid file.
+    std::string text = FtrLines{}.Text();
+    text = std::string(5000 - text.size() - 1, '#') + "\n" + text;
+    ASSERT_EQ(text.size(), 5000u);
+    EXPECT_EQ(ParseError(text), "The file is 5000 bytes long; the driver reads at most 4096 bytes "
+                                "and would cut the rest.");
+    text.erase(0, 5000 - 4096);
+    text[0] = '#';
+    EXPECT_EQ(ParseError(text), "");
+}
+
 // Any bytes end in a configuration or a CHError; the sanitizer build watches for reads past
 // the buffer.
 TEST_F(FtrFileTest, AnyBytesEndInAConfigurationOrAnError) {
@@ -671,10 +769,15 @@ TEST_F(FtrFileTest, AnyBytesEndInAConfigurationOrAnError) {
         "The Rx r1 & r2 sample rates are inconsistent.",
         "The Rx t2 & ADC sample rates are inconsistent.",
         "The sample rates of the ftr file (RTX and RRX lines) are all zero.",
+        kNoRateLinesError,
+        kNoRRXError,
+        "The file has an RRX line but no RTX line; the driver uses the rate lines only when both "
+        "are there.",
     };
     // Messages that name a line.
     const auto isLineMessage = [](const std::string& error) {
         return error.rfind("The ftr file holds a zero byte in line ", 0) == 0 ||
+               error.rfind("The tap ", 0) == 0 ||
                error.rfind("The ftr file mixes tap lines of one and of two values (line ", 0) == 0;
     };
     const auto parseSurvives = [&](const std::string& bytes) {
@@ -682,9 +785,7 @@ TEST_F(FtrFileTest, AnyBytesEndInAConfigurationOrAnError) {
         // A header error may carry a second line on what the file is.
         if (const std::size_t lineEnd = error.find('\n'); lineEnd != std::string::npos) {
             const std::string cause = error.substr(lineEnd + 1);
-            EXPECT_TRUE(cause == std::strchr(kProfileError, '\n') + 1 ||
-                        cause == std::strchr(kNoRateLinesError, '\n') + 1)
-                << cause;
+            EXPECT_EQ(cause, std::strchr(kProfileError, '\n') + 1);
             error.resize(lineEnd);
         }
         if (error.empty()) {
