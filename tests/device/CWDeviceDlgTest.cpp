@@ -1,6 +1,7 @@
 // "Load to Device" and "Show Running Configuration" through the real widgets and the real
 // libiio client, against the fake iiod.
 #include "device/dialogs/CWDeviceDlg.h"
+#include "analysis/CWZirazarAD936XAnalysisDlg.h"
 #include "app/GuiTestApp.h"
 #include "core/CWAppDirectories.h"
 #include "design/CWZirazarAD936XDesignPage.h"
@@ -136,6 +137,33 @@ TEST_F(DeviceDialog, SilentDeviceLeavesTheWindowsResponsive) {
     EXPECT_TRUE(prompts.errors[0].GetMessage().starts_with("Write the filter file failed: "))
         << prompts.errors[0].GetMessage();
     EXPECT_EQ(dialog.CancelButton()->text(), "Close");
+}
+
+// The analysis dialog loads the file in its name field; a file without clock-rate lines asks
+// for the rate it is to run at (GSM at 541,666 S/s).
+TEST_F(DeviceDialog, AnalysisDialogLoadsAFileWithoutRateLinesAtTheGivenRate) {
+    const fs::path gsm =
+        fs::path(ZIRAZAR_CORPUS_DIR) / "ftr" / "analogdevicesinc__iio-oscilloscope__GSM.ftr";
+    if (!fs::exists(gsm)) GTEST_SKIP() << "corpus not found: " << ZIRAZAR_CORPUS_DIR;
+    CWZirazarAD936XAnalysisDlg analysis(nullptr, nullptr, prompts);
+    analysis.FileNameEdit()->setText(QString::fromStdString(gsm.string()));
+    QTest::mouseClick(analysis.LoadToDeviceButton(), Qt::LeftButton);
+    ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
+    CWDeviceDlg* dialog = analysis.DeviceDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->RateEdit()->isVisible());
+    dialog->UriEdit()->setText(QString::fromStdString(server.Uri()));
+    dialog->RateEdit()->setText("541666");
+    QTest::mouseClick(dialog->ActionButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY(!dialog->Busy(), 15000);
+    ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
+    const QString steps = Steps(*dialog);
+    EXPECT_TRUE(steps.contains("Set the sample rate: sampling_frequency = 541666"))
+        << steps.toStdString();
+    EXPECT_TRUE(steps.endsWith("The device runs the file.")) << steps.toStdString();
+    EXPECT_NEAR(
+        static_cast<double>(server.WithDriver([](FakeAD9361Driver& d) { return d.RxClocks()[5]; })),
+        541666, 16);
 }
 
 TEST_F(DeviceDialog, ShowRunningHandsTheStateOver) {
