@@ -25,6 +25,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -74,6 +76,20 @@ TEST_F(DeviceDialog, SavePageLoadsTheVerifiedDesign) {
         click(sheet.Receiver(), id);
     click(sheet.SavePage(), 1103);
     ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
+    // Export... writes the verified design in the format of the name's extension.
+    const fs::path folder = fs::path(testing::TempDir()) / "device-export";
+    fs::create_directories(folder);
+    for (const char* name : {"design.h", "design.dtsi"}) {
+        prompts.answer = QString::fromStdString((folder / name).string());
+        click(sheet.SavePage(), 1108);
+        ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
+    }
+    std::ifstream header(folder / "design.h"), tree(folder / "design.dtsi");
+    const std::string headerText{std::istreambuf_iterator<char>(header), {}};
+    const std::string treeText{std::istreambuf_iterator<char>(tree), {}};
+    EXPECT_NE(headerText.find("#define AD936X_TX_FIR_TAP_COUNT "), std::string::npos);
+    EXPECT_NE(treeText.find("adi,rx-path-clock-frequencies = <"), std::string::npos);
+
     click(sheet.SavePage(), 1107);
     ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
     auto* dialog = sheet.SavePage().findChild<CWDeviceDlg*>();
