@@ -282,10 +282,30 @@ void CHAD936XChainDesign::DesignCompensated(double rateHz, const CHAD936XStageFa
     // A design that fails keeps the last one.
     const CHAD936XCompensatedResult designed =
         m_compensator.Design(chain, m_direction, wanted, maxTaps);
+    KeepCompensated(rateHz, factors, requirements, designed.fir, designed.total,
+                    CHAD936XCompensatedFIR::MissNote(designed, int(designed.fir.taps.size())),
+                    result);
+}
+
+CHAD936XFIRResult CHAD936XChainDesign::UseFIR(double rateHz, const CHAD936XStageFactors& factors,
+                                              const CHAD936XFIRRequirements& requirements,
+                                              const CHAD936XQuantisedFIR& fir,
+                                              const CHBandFigures& total,
+                                              const std::string& missNote) {
+    CHAD936XFIRResult result;
+    KeepCompensated(rateHz, factors, requirements, fir, total, missNote, result);
+    return result;
+}
+
+void CHAD936XChainDesign::KeepCompensated(double rateHz, const CHAD936XStageFactors& factors,
+                                          const CHAD936XFIRRequirements& requirements,
+                                          const CHAD936XQuantisedFIR& fir,
+                                          const CHBandFigures& total, const std::string& missNote,
+                                          CHAD936XFIRResult& result) {
     m_passbandEdgeHz = requirements.passFreqHz;
     m_compensated = true;
-    m_firTaps = designed.fir.taps;
-    m_firGainDb = designed.fir.gainDb;
+    m_firTaps = fir.taps;
+    m_firGainDb = fir.gainDb;
 
     const int n = static_cast<int>(m_firTaps.size());
     result.compensated = true;
@@ -293,9 +313,9 @@ void CHAD936XChainDesign::DesignCompensated(double rateHz, const CHAD936XStageFa
     result.numTaps = n;
     result.designedNumTaps = n;
     result.gainDb = m_firGainDb;
-    result.total = designed.total;
+    result.total = total;
     m_total = result.total;
-    result.missNote = CHAD936XCompensatedFIR::MissNote(designed, n);
+    result.missNote = missNote;
 
     // The FIR's own response, relative to its gain at 0 Hz.
     double sum = 0.0;

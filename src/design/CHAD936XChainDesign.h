@@ -163,6 +163,14 @@ public:
                                 const std::optional<CHAD936XAnalogSide>& analog = std::nullopt,
                                 bool compensate = false);
 
+    // (7) with taps designed elsewhere (the requirement search): they become the page's
+    // compensated design, with the total they were measured to give and the note on what they
+    // miss ("" when they meet).
+    CHAD936XFIRResult UseFIR(double rateHz, const CHAD936XStageFactors& factors,
+                             const CHAD936XFIRRequirements& requirements,
+                             const CHAD936XQuantisedFIR& fir, const CHBandFigures& total,
+                             const std::string& missNote);
+
     // (8) The complete direction: rates and factors as in DisplayDigital, the PLL rate as shown
     // (Hz), the designed taps (when there are any) with their gain (-6 dB for a plain design),
     // the RF bandwidth of twice the cutoff; computed
@@ -208,6 +216,11 @@ private:
     void DesignCompensated(double rateHz, const CHAD936XStageFactors& factors,
                            const CHAD936XFIRRequirements& requirements,
                            const CHAD936XAnalogSide& analog, CHAD936XFIRResult& result);
+    // Keeps fir as the page's compensated design and fills result with it and its response.
+    void KeepCompensated(double rateHz, const CHAD936XStageFactors& factors,
+                         const CHAD936XFIRRequirements& requirements,
+                         const CHAD936XQuantisedFIR& fir, const CHBandFigures& total,
+                         const std::string& missNote, CHAD936XFIRResult& result);
 
     CHAD936XDirection m_direction;
     CHAD936XBBConfig m_config;

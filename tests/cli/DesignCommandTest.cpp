@@ -239,10 +239,9 @@ CHBandFigures TotalOfFile(const fs::path& path, CHAD936XDirection direction, dou
 } // namespace
 
 TEST_F(DesignCommand, PresetFilesMeetTheirRequirementsOrBeatThePublishedFiles) {
-    // Transmit 0.125 dB peak to peak and 85 dB, receive 0.1 dB and 80 dB. LTE3's band is too
-    // narrow for the chip's 128 taps: there the file must do at least as well as the published
-    // LTE3 file as the chip runs it (4.84 / 4.50 dB ripple, 77.4 / 76.2 dB, transmit / receive)
-    // and say by how much it misses.
+    // Transmit 0.125 dB peak to peak and 85 dB, receive 0.1 dB and 80 dB, every preset (LTE3
+    // too, whose band the published file misses by far: the search puts its FIR at twice the
+    // rate, where 128 taps are plenty). A miss would be said, with its size.
     struct Limits {
         double rippleDb, attenuationDb;
     };
@@ -253,7 +252,7 @@ TEST_F(DesignCommand, PresetFilesMeetTheirRequirementsOrBeatThePublishedFiles) {
     };
     const Limits txWanted{0.125, 85.0}, rxWanted{0.1, 80.0};
     const Case cases[] = {{"LTE1.4", 0.54e6, 0.77e6, txWanted, rxWanted},
-                          {"LTE3", 1.35e6, 1.65e6, {4.84, 77.4}, {4.50, 76.2}},
+                          {"LTE3", 1.35e6, 1.65e6, txWanted, rxWanted},
                           {"LTE5", 2.25e6, 2.75e6, txWanted, rxWanted},
                           {"LTE10", 4.5e6, 5.5e6, txWanted, rxWanted},
                           {"LTE15", 6.75e6, 8.25e6, txWanted, rxWanted},

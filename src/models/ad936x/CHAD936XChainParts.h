@@ -29,4 +29,7 @@ namespace CHAD936XChainMagnitude {
 // stage as a direct sum over its taps normalised to unity gain at 0 Hz.
 std::vector<double> Evaluate(const CHAD936XChainParts& parts, double stepHz, int count);
 
+// |analog| alone at f: the third-order Butterworth and the first-order section at corners.
+double Analog(const CHAD936XAnalogTuning::Corners& corners, double f);
+
 } // namespace CHAD936XChainMagnitude
