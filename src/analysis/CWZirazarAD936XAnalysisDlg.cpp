@@ -4,8 +4,12 @@
 #include "analysis/CWZirazarAnalysisSession.h"
 #include "analysis/CWZirazarAnalysisSessionThread.h"
 #include "core/CHError.h"
+#include "core/CHFileUtils.h"
 #include "core/CHNumberText.h"
 #include "core/CWUIThread.h"
+#include "device/CHAD936XDeviceLoad.h"
+#include "device/dialogs/CWDeviceDlg.h"
+#include "models/ad936x/CHAD936XFtrFile.h"
 #include "widgets/CWAccessibleNames.h"
 #include "widgets/CWUserPrompts.h"
 
@@ -73,7 +77,10 @@ CWZirazarAD936XAnalysisDlg::CWZirazarAD936XAnalysisDlg(QWidget* owner, CWUIThrea
     m_cancel = new QPushButton("Cancel");
     m_cancel->setAutoDefault(false);
     m_cancel->hide();
+    m_loadToDevice = new QPushButton("Load to Device...");
+    m_loadToDevice->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_loadToDevice);
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_analyze);
@@ -87,6 +94,7 @@ CWZirazarAD936XAnalysisDlg::CWZirazarAD936XAnalysisDlg(QWidget* owner, CWUIThrea
 
     connect(m_browse, &QPushButton::clicked, this, [this] { OnBrowseButton(); });
     connect(m_analyze, &QPushButton::clicked, this, [this] { OnAnalyzeButton(); });
+    connect(m_loadToDevice, &QPushButton::clicked, this, [this] { OnLoadToDeviceButton(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (m_session) m_session->GetQueue().PutMessage(MsgSessionCancel);
     });
@@ -186,6 +194,36 @@ void CWZirazarAD936XAnalysisDlg::OnAnalyzeButton() {
         e.AppendToCallStack("CWZirazarAD936XAnalysisDlg::OnAnalyzeButton");
         m_prompts.ShowError(this, e);
     }
+}
+
+void CWZirazarAD936XAnalysisDlg::OnLoadToDeviceButton() {
+    m_prompts.RunHandler(this, "CWZirazarAD936XAnalysisDlg::OnLoadToDeviceButton", [&] {
+        const std::string path = m_fileName->text().toStdString();
+        if (path.empty())
+            throw CHError("No input file selected. Please browse to select a file name.");
+        // Read at the rate the load sets (a file without clock-rate lines needs one; the safe
+        // rate tells whether it has them).
+        const auto parse = [path](std::uint64_t rateHz, CHAD936XBBConfig& config) {
+            CHAD936XFtrFile file;
+            file.SetFileName(path.c_str());
+            file.SetClockRequest(
+                CHAD936XFtrFile::ClockRequest{static_cast<std::uint32_t>(rateHz), {}, 0, 0});
+            file.ReadFile();
+            file.ParseFile();
+            config.CopyFrom(file.GetConfig());
+            return file.DerivedFromRateHz() != 0;
+        };
+        CHAD936XBBConfig probe;
+        const bool needsRate = parse(CHAD936XDeviceLoad::kSafeRateHz, probe);
+        if (!m_device) m_device = new CWDeviceDlg(this, m_prompts);
+        m_device->ShowLoad(QString::fromStdString(CHFileUtils::GetNameWithExtension(path.c_str())),
+                           needsRate, [parse](std::optional<std::uint64_t> rateHz) {
+                               CHAD936XBBConfig config;
+                               const bool derived =
+                                   parse(rateHz.value_or(CHAD936XDeviceLoad::kSafeRateHz), config);
+                               return CHAD936XDeviceLoad(config, derived ? rateHz : std::nullopt);
+                           });
+    });
 }
 
 void CWZirazarAD936XAnalysisDlg::OnBusyTick() {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
+class CWDeviceDlg;
 class CWUIThread;
 class CWUserPrompts;
 class QCheckBox;
@@ -32,6 +33,9 @@ public:
     QCheckBox* AutoNumFreqsCheck() const { return m_autoNumFreqs; }
     QLineEdit* NumFreqsEdit() const { return m_numFreqs; }
     QPushButton* AnalyzeButton() const { return m_analyze; }
+    QPushButton* LoadToDeviceButton() const { return m_loadToDevice; }
+    // The "Load to Device" dialog, once it has been asked for.
+    CWDeviceDlg* DeviceDialog() const { return m_device; }
     // Shown while a run has taken longer than half a second.
     QPushButton* CancelButton() const { return m_cancel; }
 
@@ -42,6 +46,8 @@ protected:
 private:
     void OnBrowseButton();
     void OnAnalyzeButton();
+    // The file in the name field, as the device's driver would take it, into a running device.
+    void OnLoadToDeviceButton();
     // The direction list is for AD937x profiles only.
     void UpdateDirectionEnabled();
     // Watches a run: past half a second a busy cursor and the Cancel button, both gone when it
@@ -58,6 +64,8 @@ private:
     QCheckBox* m_autoNumFreqs = nullptr;
     QLineEdit* m_numFreqs = nullptr;
     QPushButton* m_analyze = nullptr;
+    QPushButton* m_loadToDevice = nullptr;
+    CWDeviceDlg* m_device = nullptr;
     QPushButton* m_cancel = nullptr;
     QTimer* m_busyTimer = nullptr;
     QElapsedTimer m_busySince;

@@ -5,6 +5,7 @@
 #include "app/CWZirazarActivePlotsDlg.h"
 #include "app/CWZirazarWorkers.h"
 #include "bridge/CWImageSaveRules.h"
+#include "config_window/CWZirazarConfigWndw.h"
 #include "core/CHAppSettings.h"
 #include "core/CHScreenFit.h"
 #include "core/CHWindowGrid.h"
@@ -13,6 +14,7 @@
 #include "core/CWUIThread.h"
 #include "design/CWResponseTargets.h"
 #include "design/CWZirazarAD936XDesignSheet.h"
+#include "device/dialogs/CWDeviceDlg.h"
 #include "dsp/dialogs/CWZirazarFIRDlg.h"
 #include "dsp/dialogs/CWZirazarStdFIRDlg.h"
 #include "plot/CWSvgPicture.h"
@@ -141,6 +143,21 @@ void CWZirazarMainWndw::CreateMenu(CWUserPrompts& prompts) {
                showTool(new CWZirazarFIRDlg(this, targets.fir, prompts)));
     AddCommand(processing, "Standard FIR Response...", CmdStandardFIR,
                showTool(new CWZirazarStdFIRDlg(this, targets.fir, prompts)));
+
+    // What a running device does, into the configuration window.
+    auto* device = new CWDeviceDlg(this, prompts);
+    QMenu* deviceMenu = menuBar()->addMenu("Device");
+    AddCommand(
+        deviceMenu, "Show Running Configuration...", CmdDeviceShowRunning,
+        [device, config = targets.config, show = showTool(device)] {
+            show();
+            device->ShowRunning([config](const CHAD936XDeviceState& state, const std::string& uri) {
+                config->SetParam(CWZirazarConfigWndw::ParamFileName, uri);
+                config->SetParam(CWZirazarConfigWndw::ParamChipFamily, 1);
+                config->SetParam(CWZirazarConfigWndw::ParamAD936XConfig, state.ToConfig());
+                config->SetParam(CWZirazarConfigWndw::ParamVisible, true);
+            });
+        });
 
     QMenu* windows = menuBar()->addMenu("Windows");
     AddCommand(windows, "Active windows...", CmdActiveWindows, [this] {

@@ -44,6 +44,7 @@ public:
         CmdDesign = 32736,
         CmdLowpassFIR = 32737,
         CmdStandardFIR = 32738,
+        CmdDeviceShowRunning = 32739,
     };
 
     // prompts: the message boxes and file dialogs of the tools on the Processing menu; control:

@@ -88,9 +88,10 @@ void PrintBandFigures(const std::vector<CHAnalyzedResponse>& responses, const Ba
 
 int RunAnalyzeCommand(const std::vector<std::string>& args) {
     std::set<std::string> valuedOptions = {"--family", "--direction", "--range", "--points",
-                                           "--out",    "--pass",      "--stop"};
-    valuedOptions.insert("--size");
+                                           "--out",    "--pass",      "--stop",  "--size",
+                                           "--export", "-o"};
     const CliArgs options(args, valuedOptions, {"--png", "--data"});
+    if (options.Has("--export")) return RunAnalyzeExport(options);
     const PlotRequest plots = ReadPlotRequest(options);
     const PictureWriter drawPictures = plots.images ? PictureWriterFor(args) : nullptr;
     const CHAnalysisSettings settings = ReadSettings(options);

@@ -5,7 +5,8 @@ const std::vector<CliCommand>& CliCommandTable() {
         {"info", "info FILE", RunInfoCommand},
         {"analyze",
          "analyze FILE [--family ad936x|ad937x] [--direction tx|rx] [--range baseband|converter] "
-         "[--points auto|N] [--out DIR] [--pass F --stop F]" ZIRAZAR_ANALYZE_PLOT_USAGE,
+         "[--points auto|N] [--out DIR] [--pass F --stop F]" ZIRAZAR_ANALYZE_PLOT_USAGE
+         " | analyze FILE --export dts|c [-o PATH]",
          RunAnalyzeCommand},
         {"design",
          "design [-o FILE] [--tx-rate R] [--rx-rate R] [--tx-fir 0|1|2|4] [--tx-hb1 0|2] "
@@ -22,6 +23,8 @@ const std::vector<CliCommand>& CliCommandTable() {
          "stdfir [--type rc|rrc] [--rate R] [--symbol-rate R] [--rolloff B] [--taps N] "
          "[-o FILE] [--response FILE]",
          RunStdFirCommand},
+        {"device", "device show|load|scan [--uri URI] [--timeout SECONDS] [FILE.ftr [--rate R]]",
+         RunDeviceCommand},
     };
     return kCommands;
 }

@@ -21,6 +21,10 @@ int RunInfoCommand(const std::vector<std::string>& args);
 // the configuration window's lines. Builds with the Qt renderer also take --png [--size WxH]
 // [--data]: the analog, digital and total response windows as images (and data files).
 int RunAnalyzeCommand(const std::vector<std::string>& args);
+class CliArgs;
+// analyze FILE --export dts|c [-o PATH]: the device-tree properties or the C header of an .ftr
+// file, on standard output without -o.
+int RunAnalyzeExport(const CliArgs& options);
 #ifdef ZIRAZAR_WITH_RENDER
 #define ZIRAZAR_ANALYZE_PLOT_USAGE " [--png [--size WxH (up to 8000x8000)] [--data]]"
 #else
@@ -39,3 +43,7 @@ int RunLowpassCommand(const std::vector<std::string>& args);
 // zirazar-cli stdfir [--type rc|rrc] [--rate R] [--symbol-rate R] [--rolloff B] [--taps N]
 // [-o FILE] [--response FILE]: normalised raised cosine or root raised cosine taps.
 int RunStdFirCommand(const std::vector<std::string>& args);
+
+// zirazar-cli device show|load|scan [--uri URI] [--timeout SECONDS] [FILE.ftr [--rate R]]: what
+// a running AD936x runs, loading a .ftr file into it with read-back, the contexts libiio finds.
+int RunDeviceCommand(const std::vector<std::string>& args);

@@ -2,10 +2,14 @@
 #include "config_window/CWZirazarConfigWndw.h"
 #include "config_window/CWZirazarConfigWndwThread.h"
 
+#include "core/CHError.h"
+#include "core/CHFileUtils.h"
 #include "core/CHNumberText.h"
 #include "core/CWThreadQueue.h"
 #include "core/CWUIThread.h"
 #include "design/CWZirazarAD936XDesignPage.h"
+#include "device/CHAD936XExport.h"
+#include "device/dialogs/CWDeviceDlg.h"
 #include "plot/CWZirazarPlotWndw.h"
 #include "widgets/CWUserPrompts.h"
 
@@ -15,6 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 CWZirazarAD936XSavePage::CWZirazarAD936XSavePage(CWZirazarAD936XDesignPage& transmitter,
                                                  CWZirazarAD936XDesignPage& receiver,
@@ -58,6 +64,10 @@ CWZirazarAD936XSavePage::CWZirazarAD936XSavePage(CWZirazarAD936XDesignPage& tran
     auto* fl = new QVBoxLayout(fileGroup);
     fl->addWidget(button("(3) Save to File", 1102, &CWZirazarAD936XSavePage::OnSaveButton), 0,
                   Qt::AlignLeft);
+    fl->addWidget(button("Export...", 1108, &CWZirazarAD936XSavePage::OnExportButton), 0,
+                  Qt::AlignLeft);
+    fl->addWidget(button("Load to Device...", 1107, &CWZirazarAD936XSavePage::OnLoadToDeviceButton),
+                  0, Qt::AlignLeft);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(verifyGroup);
@@ -129,6 +139,37 @@ void CWZirazarAD936XSavePage::OnDisplayButton() {
             config->SetParam(CWZirazarConfigWndw::ParamChipFamily, 1);
             config->SetParam(CWZirazarConfigWndw::ParamAD936XConfig, m_design.GetConfig());
         }
+    });
+}
+
+void CWZirazarAD936XSavePage::OnLoadToDeviceButton() {
+    m_prompts.RunHandler(this, "CWZirazarAD936XSavePage::OnLoadToDeviceButton", [&] {
+        // The design a file would hold: only a verified one, as the pages still are.
+        m_design.CheckSavable(m_transmitter.GetDesign().GetConfig(),
+                              m_receiver.GetDesign().GetConfig());
+        if (!m_device) m_device = new CWDeviceDlg(this, m_prompts);
+        // The design as verified now, whatever the pages do while the dialog is open.
+        auto config = std::make_shared<CHAD936XBBConfig>();
+        config->CopyFrom(&m_design.GetConfig());
+        m_device->ShowLoad("the verified design", false, [config](std::optional<std::uint64_t>) {
+            return CHAD936XDeviceLoad(*config, std::nullopt);
+        });
+    });
+}
+
+void CWZirazarAD936XSavePage::OnExportButton() {
+    m_prompts.RunHandler(this, "CWZirazarAD936XSavePage::OnExportButton", [&] {
+        m_design.CheckSavable(m_transmitter.GetDesign().GetConfig(),
+                              m_receiver.GetDesign().GetConfig());
+        const QString path =
+            m_prompts.AskSaveFileName(this, {"Device tree properties (*.dtsi)", "C header (*.h)"});
+        if (path.isEmpty()) return;
+        const std::string source = "a Zirazar design";
+        const std::string text = path.endsWith(".h")
+                                     ? CHAD936XExport::CHeader(m_design.GetConfig(), source)
+                                     : CHAD936XExport::DeviceTree(m_design.GetConfig(), source);
+        if (!CHFileUtils::ReplaceFileContents(path.toStdString(), text))
+            throw CHError("Error writing the export file \"" + path.toStdString() + "\".");
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class CWDeviceDlg;
 class CWUserPrompts;
 class CWZirazarAD936XDesignPage;
 class QComboBox;
@@ -26,6 +27,10 @@ public:
     void OnVerifyButton();
     void OnDisplayButton();
     void OnSaveButton();
+    // "Load to Device...": the verified design into a running device.
+    void OnLoadToDeviceButton();
+    // "Export...": the verified design as device-tree properties (.dtsi) or a C header (.h).
+    void OnExportButton();
 
 private:
     // The totals' figures of the pages' last FIR designs, as the design pages show them.
@@ -38,4 +43,5 @@ private:
     CHAD936XSaveDesign m_design;
     QComboBox* m_range = nullptr;
     QLabel* m_totals = nullptr;
+    CWDeviceDlg* m_device = nullptr;
 };

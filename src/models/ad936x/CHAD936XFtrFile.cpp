@@ -449,8 +449,10 @@ void CHAD936XFtrFile::ParseFile() {
             ApplyRateLines(config, tx.factor, rx.factor, rtx->ratesHz, rrx->ratesHz, tapCount);
         else
             DeriveClocks(config, tx.factor, rx.factor, tapCount);
-        config.TxBandwidth = rtx ? bwtx.bandwidthHz : m_clockRequest->txBandwidthHz;
-        config.RxBandwidth = rtx ? bwrx.bandwidthHz : m_clockRequest->rxBandwidthHz;
+        // A request without bandwidths keeps the file's: what a load sets on the device.
+        const bool fileBandwidths = rtx || m_clockRequest->txBandwidthHz == 0;
+        config.TxBandwidth = fileBandwidths ? bwtx.bandwidthHz : m_clockRequest->txBandwidthHz;
+        config.RxBandwidth = fileBandwidths ? bwrx.bandwidthHz : m_clockRequest->rxBandwidthHz;
 
         config.RxValid = config.RxAnalogValid = config.RxDigitalValid = true;
         config.TxValid = config.TxAnalogValid = config.TxDigitalValid = true;
@@ -468,34 +470,41 @@ void CHAD936XFtrFile::DeriveClocks(CHAD936XBBConfig& config, unsigned txFactor, 
     m_derivedFromRateHz = m_clockRequest->rateHz;
 }
 
-void CHAD936XFtrFile::WriteToFile() const {
-    CHCallGuard("CHAD936XFtrFile::WriteToFile", [&] {
-        if (!m_config) throw CHError("Null pointer to configuration.");
-        const CHAD936XBBConfig& config = *m_config;
-        if (config.TxFIRTapCount != config.RxFIRTapCount)
-            throw CHError("Unable to handle a different number of FIR coefficients for "
-                          "transmitter and receiver.");
-        const int tapCount = config.TxFIRTapCount;
-        if (tapCount > 0 && !config.GetTxFIRTaps())
-            throw CHError("Null pointer to transmitter FIR filter coefficients.");
-        if (tapCount > 0 && !config.GetRxFIRTaps())
-            throw CHError("Null pointer to receiver FIR filter coefficients.");
+std::string CHAD936XFtrFile::Text(const CHAD936XBBConfig& config, bool rateLines) {
+    if (config.TxFIRTapCount != config.RxFIRTapCount)
+        throw CHError("Unable to handle a different number of FIR coefficients for "
+                      "transmitter and receiver.");
+    const int tapCount = config.TxFIRTapCount;
+    if (tapCount > 0 && !config.GetTxFIRTaps())
+        throw CHError("Null pointer to transmitter FIR filter coefficients.");
+    if (tapCount > 0 && !config.GetRxFIRTaps())
+        throw CHError("Null pointer to receiver FIR filter coefficients.");
 
-        std::string content = m_comment.value_or(std::string());
-        AppendFormatted(content, "TX 3 GAIN %d INT %d\n", config.TxFIRGain,
-                        StageFactor(config.TxFIRFactor));
-        AppendFormatted(content, "RX 3 GAIN %d DEC %d\n", config.RxFIRGain,
-                        StageFactor(config.RxFIRFactor));
+    std::string content;
+    AppendFormatted(content, "TX 3 GAIN %d INT %d\n", config.TxFIRGain,
+                    StageFactor(config.TxFIRFactor));
+    AppendFormatted(content, "RX 3 GAIN %d DEC %d\n", config.RxFIRGain,
+                    StageFactor(config.RxFIRFactor));
+    if (rateLines) {
         AppendFormatted(content, "RTX %u %u %u %u %u %u\n", config.BBPLLRate, config.DACRate,
                         config.T2Rate, config.T1Rate, config.TFRate, config.TxInputRate);
         AppendFormatted(content, "RRX %u %u %u %u %u %u\n", config.BBPLLRate, config.ADCRate,
                         config.R2Rate, config.R1Rate, config.RFRate, config.RxOutputRate);
-        AppendFormatted(content, "BWTX %u\nBWRX %u\n", config.TxBandwidth, config.RxBandwidth);
-        const std::int16_t* txTaps = config.GetTxFIRTaps();
-        const std::int16_t* rxTaps = config.GetRxFIRTaps();
-        for (int i = 0; i < tapCount; ++i)
-            AppendFormatted(content, "%d,%d\n", static_cast<int>(txTaps[i]),
-                            static_cast<int>(rxTaps[i]));
+    }
+    AppendFormatted(content, "BWTX %u\nBWRX %u\n", config.TxBandwidth, config.RxBandwidth);
+    const std::int16_t* txTaps = config.GetTxFIRTaps();
+    const std::int16_t* rxTaps = config.GetRxFIRTaps();
+    for (int i = 0; i < tapCount; ++i)
+        AppendFormatted(content, "%d,%d\n", static_cast<int>(txTaps[i]),
+                        static_cast<int>(rxTaps[i]));
+    return content;
+}
+
+void CHAD936XFtrFile::WriteToFile() const {
+    CHCallGuard("CHAD936XFtrFile::WriteToFile", [&] {
+        if (!m_config) throw CHError("Null pointer to configuration.");
+        const CHAD936XBBConfig& config = *m_config;
+        const std::string content = m_comment.value_or(std::string()) + Text(config, true);
 
         // The same rules as for a file that comes in: Zirazar never writes what the driver
         // refuses.

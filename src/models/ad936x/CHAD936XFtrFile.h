@@ -34,7 +34,8 @@ public:
 
     // What a file without rate lines (RTX and RRX) is analysed at: the sample rate the device
     // is set to, the driver's governor and the RF bandwidths (Hz) the device is set to, which
-    // the driver uses instead of the file's BWTX and BWRX.
+    // the driver uses instead of the file's BWTX and BWRX (0: the file's, which a load then
+    // sets on the device).
     struct ClockRequest {
         std::uint32_t rateHz = 0;
         CHAD936XClockDerivation::Governor governor = CHAD936XClockDerivation::Governor::kNominal;
@@ -66,6 +67,9 @@ public:
     // file that replaces the target only when complete. A file the driver would refuse
     // (CHAD936XLoadingRules) is not written: the error gives the driver's reason.
     void WriteToFile() const;
+    // The file's lines for config, without a comment and, when rateLines is false, without the
+    // RTX and RRX lines; throws as WriteToFile for taps it cannot write.
+    static std::string Text(const CHAD936XBBConfig& config, bool rateLines);
 
     // The owned configuration, or null before ParseFile or SetConfig.
     const CHAD936XBBConfig* GetConfig() const { return m_config.get(); }
