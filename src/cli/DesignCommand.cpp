@@ -28,6 +28,8 @@ struct PageInput {
     double rippleDb;
     double attenuationDb;
     std::optional<int> numCoeffs;
+    std::optional<double> groupDelayNs; // --tx-gd / --rx-gd
+    CHAD936XPhaseEqualisation phaseEqualisation;
     bool compensate = false;
 
     std::string Option(const char* name) const { return prefix + name; }
@@ -55,6 +57,21 @@ double AtMost(const CliArgs& options, const std::string& name, double value, dou
                             " hold: at most " + std::to_string(static_cast<long long>(most)) +
                             " Hz");
     return value;
+}
+
+// --phase-eq [auto|NS]: the delay of least variation, or the delay (ns) the total keeps beyond
+// the FIR's centre.
+CHAD936XPhaseEqualisation ReadPhaseEqualisation(const CliArgs& options) {
+    CHAD936XPhaseEqualisation equalise;
+    if (!options.Has("--phase-eq")) return equalise;
+    equalise.enabled = true;
+    const std::string value = options.Text("--phase-eq", "auto");
+    if (value != "auto") {
+        equalise.delayNs = options.Number("--phase-eq", 0.0);
+        if (!(*equalise.delayNs >= 0.0 && *equalise.delayNs < 1e6))
+            throw CliUsageError("--phase-eq " + value + ": auto or a delay in ns from 0");
+    }
+    return equalise;
 }
 
 // The page's controls from the command line; a preset gives what the options do not.
@@ -96,7 +113,14 @@ PageInput ReadPageInput(const CliArgs& options, const std::string& prefix,
     input.rippleDb = options.Number(prefix + "ripple", initial.passRippleDb);
     input.attenuationDb = options.Number(prefix + "atten", initial.stopAttenDb);
     if (options.Has(prefix + "taps")) input.numCoeffs = options.Integer(prefix + "taps", 0);
-    input.compensate = preset || options.Has("--compensate");
+    if (options.Has(prefix + "gd")) {
+        input.groupDelayNs = options.Number(prefix + "gd", 0.0);
+        if (!(*input.groupDelayNs > 0.0))
+            throw CliUsageError(prefix + "gd " + options.Text(prefix + "gd", "") +
+                                ": a group delay (p-p, ns) above 0");
+    }
+    input.phaseEqualisation = ReadPhaseEqualisation(options);
+    input.compensate = preset || options.Has("--compensate") || input.phaseEqualisation.enabled;
     return input;
 }
 
@@ -161,18 +185,27 @@ void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs
     const CHAD936XFIRRequirements requirements{
         pass.readBackHz, input.rippleDb, stop.readBackHz, input.attenuationDb,
         input.numCoeffs.value_or(suggestion.numCoeffs.value_or(initial.numCoeffs))};
+    const CHAD936XPhaseEqualisation& equalise = input.phaseEqualisation;
     Show("  FIR: " +
          (input.compensate ? std::string("compensated for HB's and analog")
                            : std::to_string(requirements.numCoeffs) + " coeffs") +
+         (!equalise.enabled  ? ""
+          : equalise.delayNs ? ", phase equalised to a delay of " +
+                                   CHNumberText::Fixed(*equalise.delayNs, 3) + " ns"
+                             : std::string(", phase equalised")) +
+         (input.groupDelayNs
+              ? ", group delay (p-p) " + CHNumberText::Fixed(*input.groupDelayNs, 3) + " ns"
+              : "") +
          ", passband " + pass.text + ", stopband " + stop.text + ", ripple " +
          CHNumberText::Fixed(requirements.passRippleDb, 3) + " dB, attenuation " +
          CHNumberText::Fixed(requirements.stopAttenDb, 2) + " dB");
     const CHAD936XFIRResult fir = options.Checked(
         {input.Option("pass"), input.Option("stop"), input.Option("ripple"), input.Option("atten"),
-         input.Option("taps"), input.Option("cutoff")},
+         input.Option("taps"), input.Option("cutoff"), input.Option("gd"), "--phase-eq"},
         [&] {
             return page.CreateFIR(input.rateHz, factors, requirements,
-                                  CHAD936XAnalogSide{pllHz, cutoff.readBackHz}, input.compensate);
+                                  CHAD936XAnalogSide{pllHz, cutoff.readBackHz}, input.compensate,
+                                  {input.groupDelayNs, input.phaseEqualisation});
         });
     if (fir.compensated)
         Show("  Designed " + std::to_string(fir.numTaps) + " coeffs, FIR gain " +
@@ -192,6 +225,11 @@ void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs
         Show("  Total stopband atten = " + CHNumberText::Fixed(-fir.total->stopAttenuationDb, 2) +
              " dB");
     }
+    if (fir.groupDelay)
+        Show("  Total group delay (p-p) = " +
+             CHNumberText::Fixed(fir.groupDelay->totalPeakToPeakNs, 3) +
+             " ns, FIR group delay (p-p) = " +
+             CHNumberText::Fixed(fir.groupDelay->firPeakToPeakNs, 3) + " ns");
     if (!fir.missNote.empty()) Show("  " + fir.missNote);
     options.Checked({input.Option("cutoff"), input.Option("pass")}, [&] {
         page.DisplayTotal(input.rateHz, factors, pllHz, cutoff.readBackHz,
@@ -205,10 +243,10 @@ int RunDesignCommand(const std::vector<std::string>& args) {
     std::set<std::string> valued = {"-o"};
     for (const char* prefix : {"--tx-", "--rx-"})
         for (const char* name : {"rate", "fir", "hb1", "hb2", "hb3", "cutoff", "pass", "stop",
-                                 "ripple", "atten", "taps"})
+                                 "ripple", "atten", "taps", "gd"})
             valued.insert(std::string(prefix) + name);
     valued.insert("--preset");
-    const CliArgs options(args, valued, {"--compensate"});
+    const CliArgs options(args, valued, {"--compensate"}, {"--phase-eq"});
     if (!options.Positional().empty()) throw CliUsageError("unexpected " + options.Positional()[0]);
     const CHAD936XPreset* preset = nullptr;
     if (const std::optional<std::string> name = options.Value("--preset")) {

@@ -215,17 +215,18 @@ CHAD936XFIRSuggestion CHAD936XChainDesign::SuggestFIR(double rateHz, int firFact
 CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, const CHAD936XStageFactors& factors,
                                                  const CHAD936XFIRRequirements& requirements,
                                                  const std::optional<CHAD936XAnalogSide>& analog,
-                                                 bool compensate) {
+                                                 bool compensate,
+                                                 const CHAD936XPhaseRequirements& phase) {
     // A bypassed FIR and one at ratio 1 are both designed at the baseband rate.
     const double sampleRateHz = StageFactor(factors.fir) * rateHz;
     CHFIRRequirements::CheckLowpass(requirements.passFreqHz, requirements.passRippleDb,
                                     requirements.stopFreqHz, requirements.stopAttenDb,
                                     sampleRateHz);
     CHAD936XFIRResult result;
-    if (compensate) {
+    if (compensate || phase.equalisation.enabled) {
         if (!analog)
             throw CHError("Programming error: a compensated design needs the rest of the chain.");
-        DesignCompensated(rateHz, factors, requirements, *analog, result);
+        DesignCompensated(rateHz, factors, requirements, phase, *analog, result);
         return result;
     }
 
@@ -256,10 +257,10 @@ CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, const CHAD936XSt
         if (analog) {
             CHAD936XBBConfig config;
             BuildChain(config, rateHz, factors, *analog, m_firTaps, m_firGainDb);
-            result.total = m_compensator.MeasureTotal(
-                config, m_direction,
-                CHAD936XDesignGrid::Make(sampleRateHz, requirements.passFreqHz,
-                                         requirements.stopFreqHz));
+            const CHAD936XDesignGrid grid = CHAD936XDesignGrid::Make(
+                sampleRateHz, requirements.passFreqHz, requirements.stopFreqHz);
+            result.total = m_compensator.MeasureTotal(config, m_direction, grid);
+            result.groupDelay = CHAD936XTotalResponse::MeasureGroupDelay(config, m_direction, grid);
             m_total = result.total;
         }
     }
@@ -268,6 +269,7 @@ CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, const CHAD936XSt
 
 void CHAD936XChainDesign::DesignCompensated(double rateHz, const CHAD936XStageFactors& factors,
                                             const CHAD936XFIRRequirements& requirements,
+                                            const CHAD936XPhaseRequirements& phase,
                                             const CHAD936XAnalogSide& analog,
                                             CHAD936XFIRResult& result) {
     CHAD936XBBConfig chain;
@@ -278,10 +280,14 @@ void CHAD936XChainDesign::DesignCompensated(double rateHz, const CHAD936XStageFa
     // The pages take the ripple as +/-; the design, as engineers state it, peak to peak.
     const CHAD936XCompensationRequirements wanted{requirements.passFreqHz, requirements.stopFreqHz,
                                                   2.0 * std::fabs(requirements.passRippleDb),
-                                                  std::fabs(requirements.stopAttenDb)};
+                                                  std::fabs(requirements.stopAttenDb),
+                                                  phase.groupDelayNs};
     // A design that fails keeps the last one.
+    const CHAD936XPhaseEqualisation& equalise = phase.equalisation;
     const CHAD936XCompensatedResult designed =
-        m_compensator.Design(chain, m_direction, wanted, maxTaps);
+        equalise.enabled
+            ? m_equaliser.DesignFor(chain, m_direction, wanted, maxTaps, equalise.delayNs)
+            : m_compensator.Design(chain, m_direction, wanted, maxTaps);
     m_passbandEdgeHz = requirements.passFreqHz;
     m_compensated = true;
     m_firTaps = designed.fir.taps;
@@ -294,6 +300,8 @@ void CHAD936XChainDesign::DesignCompensated(double rateHz, const CHAD936XStageFa
     result.designedNumTaps = n;
     result.gainDb = m_firGainDb;
     result.total = designed.total;
+    result.groupDelay = designed.groupDelay;
+    result.equalised = equalise.enabled;
     m_total = result.total;
     result.missNote = CHAD936XCompensatedFIR::MissNote(designed, n);
 

@@ -46,13 +46,14 @@ TEST_F(DesignCommand, DefaultDesignIsVerifiedAndSaved) {
         "  Lowpass cutoff = 15.833333 MHz",
         "  FIR: 64 coeffs, passband 16.000 MHz, stopband 24.000 MHz, ripple 0.010 dB, "
         "attenuation 74.00 dB"};
-    ASSERT_EQ(run.out.size(), 23u);
+    ASSERT_EQ(run.out.size(), 25u);
     EXPECT_EQ(std::vector<std::string>(run.out.begin(), run.out.begin() + 6), expectedStart);
     // The total as the chip runs the taps, after the FIR's own figures.
     EXPECT_EQ(run.out[8].rfind("  Total passband ripple (+/-) = ", 0), 0u) << run.out[8];
     EXPECT_EQ(run.out[9].rfind("  Total stopband atten = ", 0), 0u) << run.out[9];
-    EXPECT_EQ(run.out[11], "  ADC sample rate = 640.000000 Msps");
-    EXPECT_EQ(run.out[14], "  Lowpass cutoff = 28.000000 MHz");
+    EXPECT_EQ(run.out[10].rfind("  Total group delay (p-p) = ", 0), 0u) << run.out[10];
+    EXPECT_EQ(run.out[12], "  ADC sample rate = 640.000000 Msps");
+    EXPECT_EQ(run.out[15], "  Lowpass cutoff = 28.000000 MHz");
     EXPECT_EQ(run.out[run.out.size() - 3],
               "The transmitter and receiver configurations are compatible.");
     EXPECT_EQ(run.out.back(), "Wrote zirazar.ftr");

@@ -68,7 +68,7 @@ inline PeerProblem DerivePeerProblem(double rateHz, CHAD936XDirection direction)
         c.RxValid = c.RxAnalogValid = c.RxDigitalValid = true;
         c.RxBandwidth = PeerBandwidth(false, p);
     }
-    problem.requirements = {p.Fpass, p.Fstop, p.Apass, p.Astop};
+    problem.requirements = {p.Fpass, p.Fstop, p.Apass, p.Astop, {}};
     problem.maxTaps = CHAD936XDesignLimits::MaxFIRTaps(
         direction, factors.fir, static_cast<std::uint32_t>(transmit ? c.DACRate : c.ADCRate),
         static_cast<std::uint32_t>(p.Rdata));
