@@ -17,9 +17,9 @@ constexpr double kTolerance = 0.005;
 // The delay search: golden sections over the best fit +/- kDelaySpan FIR samples.
 constexpr double kDelaySpan = 1.0;
 constexpr int kDelaySections = 8;
-// The pass band's weight scales the search tries, in order: each flattens the pass band and the
-// delay further and costs stop-band depth.
-constexpr double kPassScales[] = {1.0, 2.0, 4.0, 8.0, 16.0, 32.0};
+// How much tighter than its magnitude the pass band's phase is held, in the order the search
+// tries them: each flattens the delay further and costs stop-band depth.
+constexpr double kPhaseEmphases[] = {1.0, 4.0, 16.0, 64.0, 256.0};
 constexpr int kTrims = 8;
 // Every kStride-th grid point (and each band's edges) is where the design iterates.
 constexpr int kStride = 8;
@@ -104,22 +104,30 @@ double CHAD936XEqualisedFIR::GroupDelaySpread(const Points& points, const double
     return high - low;
 }
 
-double CHAD936XEqualisedFIR::DesignAt(int numTaps, double passScale, double delaySamples) {
+double CHAD936XEqualisedFIR::DesignAt(int numTaps, const Balance& balance, double delaySamples) {
     if (m_cancel && *m_cancel) throw CHError("Design cancelled.");
     const Points& p = m_thinned;
+    const int count = static_cast<int>(p.freqs.size());
     // The total delays by the FIR's centre plus delaySamples; the FIR supplies what the chain
-    // does not.
+    // does not. In the pass band the error turned by the target's direction splits into the
+    // total's magnitude error (real part) and its phase error (imaginary part).
     const double totalDelay = (numTaps - 1) / 2.0 + delaySamples;
-    for (int i = 0; i < p.passCount; ++i)
-        m_desired[i] =
-            std::polar(1.0, -2.0 * std::numbers::pi * p.freqs[i] * totalDelay) / p.chain[i];
+    std::vector<std::complex<double>> directions(count, 1.0);
+    std::vector<double> ratios(count, 1.0);
+    for (int i = 0; i < p.passCount; ++i) {
+        const std::complex<double> delay =
+            std::polar(1.0, -2.0 * std::numbers::pi * p.freqs[i] * totalDelay);
+        m_desired[i] = delay / p.chain[i];
+        directions[i] = std::conj(delay) * p.chain[i] / std::abs(p.chain[i]);
+        ratios[i] = balance.phaseEmphasis;
+    }
+    m_engine.SetErrorShape(std::move(directions), std::move(ratios));
     std::vector<double> weights = p.weights;
     for (int i = 0; i < p.passCount; ++i)
-        weights[i] *= passScale;
+        weights[i] *= balance.passScale;
     m_taps.resize(numTaps);
-    m_engine.Design(p.freqs.data(), m_desired.data(), weights.data(),
-                    static_cast<int>(p.freqs.size()), numTaps, kMaxIterations, kTolerance,
-                    m_taps.data());
+    m_engine.Design(p.freqs.data(), m_desired.data(), weights.data(), count, numTaps,
+                    kMaxIterations, kTolerance, m_taps.data());
     const double spread = GroupDelaySpread(p, m_taps.data(), numTaps);
     if (spread < m_bestSpread) {
         m_bestSpread = spread;
@@ -129,14 +137,14 @@ double CHAD936XEqualisedFIR::DesignAt(int numTaps, double passScale, double dela
     return spread;
 }
 
-CHAD936XEqualisedCandidate CHAD936XEqualisedFIR::Design(int numTaps, double passScale,
+CHAD936XEqualisedCandidate CHAD936XEqualisedFIR::Design(int numTaps, const Balance& balance,
                                                         std::optional<double> delayNs) {
     return CHCallGuard("CHAD936XEqualisedFIR::Design", [&] {
         if (numTaps < 1 || numTaps > 128) throw CHError("Invalid number of taps.");
         m_engine.SetWarmStart(false);
         m_bestSpread = std::numeric_limits<double>::infinity();
         if (delayNs) {
-            DesignAt(numTaps, passScale, *delayNs * 1e-9 * m_grid.firClockHz);
+            DesignAt(numTaps, balance, *delayNs * 1e-9 * m_grid.firClockHz);
         } else {
             // Golden sections around the chain's mean delay; neighbouring designs start from
             // each other's weights.
@@ -144,22 +152,22 @@ CHAD936XEqualisedCandidate CHAD936XEqualisedFIR::Design(int numTaps, double pass
             const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
             double a = centre - kDelaySpan, b = centre + kDelaySpan;
             double c = b - ratio * (b - a), d = a + ratio * (b - a);
-            double fc = DesignAt(numTaps, passScale, c);
+            double fc = DesignAt(numTaps, balance, c);
             m_engine.SetWarmStart(true);
-            double fd = DesignAt(numTaps, passScale, d);
+            double fd = DesignAt(numTaps, balance, d);
             for (int i = 0; i < kDelaySections; ++i) {
                 if (fc < fd) {
                     b = d;
                     d = c;
                     fd = fc;
                     c = b - ratio * (b - a);
-                    fc = DesignAt(numTaps, passScale, c);
+                    fc = DesignAt(numTaps, balance, c);
                 } else {
                     a = c;
                     c = d;
                     fc = fd;
                     d = a + ratio * (b - a);
-                    fd = DesignAt(numTaps, passScale, d);
+                    fd = DesignAt(numTaps, balance, d);
                 }
             }
         }
@@ -215,23 +223,45 @@ CHAD936XEqualisedFIR::BestOfCount(int numTaps, const CHAD936XCompensationRequire
         return c.figures.passRippleDb <= wanted.ripplePeakToPeakDb &&
                c.figures.stopAttenuationDb >= wanted.attenuationDb;
     };
+    const auto flat = [&](const CHAD936XEqualisedCandidate& c) {
+        return !wanted.groupDelayNs || c.groupDelayPeakToPeakNs <= *wanted.groupDelayNs;
+    };
+    // A design that holds the bands beats one that does not; among those that do, the flatter
+    // delay wins, among those that do not, the smaller miss of the two bands.
+    const auto bandMiss = [&](const CHAD936XEqualisedCandidate& c) {
+        return std::max(0.0, c.figures.passRippleDb - wanted.ripplePeakToPeakDb) * 100.0 +
+               std::max(0.0, wanted.attenuationDb - c.figures.stopAttenuationDb);
+    };
+    const auto better = [&](const CHAD936XEqualisedCandidate& c,
+                            const CHAD936XEqualisedCandidate& than) {
+        if (holdsBands(c) != holdsBands(than)) return holdsBands(c);
+        if (!holdsBands(c)) return bandMiss(c) < bandMiss(than);
+        return c.groupDelayPeakToPeakNs < than.groupDelayPeakToPeakNs;
+    };
     std::optional<CHAD936XEqualisedCandidate> best;
-    for (const double scale : kPassScales) {
-        CHAD936XEqualisedCandidate candidate = Design(numTaps, scale, delayNs);
-        const bool bands = holdsBands(candidate);
-        const bool flat =
-            !wanted.groupDelayNs || candidate.groupDelayPeakToPeakNs <= *wanted.groupDelayNs;
-        if (bands && flat) return {std::move(candidate), true};
-        // A design that holds the bands beats one that does not; among those that do, the
-        // flatter delay wins.
-        const bool better = !best || (bands && !holdsBands(*best)) ||
-                            (bands == holdsBands(*best) &&
-                             candidate.groupDelayPeakToPeakNs < best->groupDelayPeakToPeakNs);
-        if (better) best = std::move(candidate);
-        // A heavier pass band only takes more from a stop band already short.
-        if (best->figures.stopAttenuationDb < wanted.attenuationDb &&
-            candidate.figures.stopAttenuationDb < wanted.attenuationDb)
-            break;
+    Balance balance;
+    for (const double emphasis : kPhaseEmphases) {
+        balance.phaseEmphasis = emphasis;
+        CHAD936XEqualisedCandidate candidate = Design(numTaps, balance, delayNs);
+        if (!holdsBands(candidate)) {
+            // One band has room the other lacks: weigh the pass band so that both miss (or
+            // keep) by the same ratio, and keep that balance for the heavier phase weights.
+            const double passRatio = (std::pow(10.0, candidate.figures.passRippleDb / 40.0) - 1.0) /
+                                     (std::pow(10.0, wanted.ripplePeakToPeakDb / 40.0) - 1.0);
+            const double stopRatio =
+                std::pow(10.0, (wanted.attenuationDb - candidate.figures.stopAttenuationDb) / 20.0);
+            Balance rebalanced = balance;
+            rebalanced.passScale *= std::sqrt(passRatio / stopRatio);
+            CHAD936XEqualisedCandidate second = Design(numTaps, rebalanced, delayNs);
+            if (better(second, candidate)) {
+                candidate = std::move(second);
+                balance = rebalanced;
+            }
+        }
+        if (holdsBands(candidate) && flat(candidate)) return {std::move(candidate), true};
+        if (!best || better(candidate, *best)) best = std::move(candidate);
+        // A heavier phase weight only takes more from bands already short.
+        if (!holdsBands(*best)) break;
     }
     return {std::move(*best), false};
 }

@@ -51,10 +51,18 @@ public:
     void Prepare(const CHAD936XBBConfig& chain, CHAD936XDirection direction,
                  const CHAD936XCompensationRequirements& requirements);
 
-    // The design of numTaps taps (1 ... 128) with the pass band's weights times passScale (> 0;
-    // larger: a flatter pass band and delay for a shallower stop band); delayNs none: the delay
-    // of least variation.
-    CHAD936XEqualisedCandidate Design(int numTaps, double passScale, std::optional<double> delayNs);
+    // How the pass band is weighed against the stop band: its magnitude error passScale (> 0)
+    // times the requirements' weight, its phase error phaseEmphasis (>= 1) times tighter still.
+    // Larger values give a flatter pass band or delay for a shallower stop band.
+    struct Balance {
+        double phaseEmphasis = 1.0;
+        double passScale = 1.0;
+    };
+
+    // The design of numTaps taps (1 ... 128) with balance; delayNs none: the delay of least
+    // variation.
+    CHAD936XEqualisedCandidate Design(int numTaps, const Balance& balance,
+                                      std::optional<double> delayNs);
 
     // The search: the equalised design with the fewest taps (a multiple of 16 up to maxTaps)
     // whose total meets every requirement of wanted as the chain model runs it, the pass band
@@ -81,7 +89,7 @@ private:
 
     // The unrounded design for delay (FIR samples beyond its centre) into m_taps, on the
     // thinned points, and its total's group-delay peak to peak (s) there.
-    double DesignAt(int numTaps, double passScale, double delaySamples);
+    double DesignAt(int numTaps, const Balance& balance, double delaySamples);
     // The total's group delay (s) over the pass band of taps (numTaps, any scale) at points.
     double GroupDelaySpread(const Points& points, const double* taps, int numTaps);
     CHAD936XEqualisedCandidate Measure(CHAD936XQuantisedFIR fir, double delaySamples);

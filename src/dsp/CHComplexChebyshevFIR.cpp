@@ -13,15 +13,11 @@ namespace {
 // The best error must improve by this share within kStallSteps steps, or the design stops.
 constexpr int kStallSteps = 6;
 
-// Cholesky solve of the symmetric Toeplitz system whose first row is row (n values), in place
-// of rhs; matrix is n x n work memory. False when the matrix is not positive definite.
-bool SolveToeplitz(const std::vector<double>& row, std::vector<double>& rhs,
-                   std::vector<double>& matrix) {
-    const int n = static_cast<int>(row.size());
-    matrix.assign(static_cast<std::size_t>(n) * n, 0.0);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j <= i; ++j)
-            matrix[static_cast<std::size_t>(i) * n + j] = row[i - j];
+// Cholesky solve of the symmetric positive definite n x n system in matrix (row-major, the
+// lower triangle read; overwritten by its factor), in place of rhs. False when the matrix is not
+// positive definite.
+bool SolveSymmetric(std::vector<double>& matrix, std::vector<double>& rhs) {
+    const int n = static_cast<int>(rhs.size());
     // Lower factor L, row-major, in the lower triangle.
     for (int j = 0; j < n; ++j) {
         double* lj = &matrix[static_cast<std::size_t>(j) * n];
@@ -93,35 +89,76 @@ void CHComplexChebyshevFIR::Response(const double* taps, int numTaps, const doub
     }
 }
 
+void CHComplexChebyshevFIR::SetErrorShape(std::vector<std::complex<double>> directions,
+                                          std::vector<double> ratios) {
+    m_directions = std::move(directions);
+    m_ratios = std::move(ratios);
+}
+
+double CHComplexChebyshevFIR::PointError(int i, std::complex<double> error) const {
+    if (m_directions.empty()) return std::abs(error);
+    const std::complex<double> r = error * m_directions[i];
+    return std::hypot(r.real(), m_ratios[i] * r.imag());
+}
+
 bool CHComplexChebyshevFIR::SolveLeastSquares(const double* weights,
                                               const std::complex<double>* desired, double* taps) {
+    // Minimises sum c_i (Re(r_i)^2 + rho_i^2 Im(r_i)^2), r_i = (H(f_i) - D_i) u_i: with
+    // alpha = c (1 + rho^2) / 2 and beta = c (1 - rho^2) / 2 the matrix is
+    // T[|k - m|] + K[k + m], T[d] = sum alpha cos(2 pi f d), K[s] = sum beta Re(u^2 z^s), and the
+    // right-hand side sum Re((alpha conj(D) + beta D u^2) z^k), z = e^(-j 2 pi f). Round errors
+    // (rho = 1) leave K out: a Toeplitz matrix.
     const int count = m_count, n = m_numTaps;
-    std::vector<double> combined(count), desiredRe(count), desiredIm(count);
+    const bool shaped = !m_directions.empty();
+    const int lags = shaped ? 2 * n - 1 : n;
+    std::vector<double> alpha(count), qRe(count, 0.0), qIm(count, 0.0), pRe(count), pIm(count);
     for (int i = 0; i < count; ++i) {
-        combined[i] = weights[i] * weights[i] * m_lsWeights[i];
-        desiredRe[i] = combined[i] * desired[i].real();
-        desiredIm[i] = combined[i] * desired[i].imag();
+        const double c = weights[i] * weights[i] * m_lsWeights[i];
+        const double rho2 = shaped ? m_ratios[i] * m_ratios[i] : 1.0;
+        alpha[i] = c * (1.0 + rho2) / 2.0;
+        std::complex<double> p = alpha[i] * std::conj(desired[i]);
+        if (shaped) {
+            const std::complex<double> q =
+                c * (1.0 - rho2) / 2.0 * m_directions[i] * m_directions[i];
+            qRe[i] = q.real();
+            qIm[i] = q.imag();
+            p += q * desired[i];
+        }
+        pRe[i] = p.real();
+        pIm[i] = p.imag();
     }
     std::fill(m_phasorRe.begin(), m_phasorRe.end(), 1.0);
     std::fill(m_phasorIm.begin(), m_phasorIm.end(), 0.0);
-    m_autocorrelation.assign(n, 0.0);
+    std::vector<double> toeplitz(n, 0.0), hankel(lags, 0.0);
     m_rhs.assign(n, 0.0);
     // Lag by lag over all points, so that the inner loops run along the arrays.
-    for (int d = 0; d < n; ++d) {
-        double r = 0.0, b = 0.0;
+    for (int d = 0; d < lags; ++d) {
+        double t = 0.0, k = 0.0, b = 0.0;
         for (int i = 0; i < count; ++i) {
-            r += combined[i] * m_phasorRe[i];
-            b += desiredRe[i] * m_phasorRe[i] - desiredIm[i] * m_phasorIm[i];
+            t += alpha[i] * m_phasorRe[i];
+            b += pRe[i] * m_phasorRe[i] - pIm[i] * m_phasorIm[i];
         }
-        m_autocorrelation[d] = r;
-        m_rhs[d] = b;
+        if (shaped)
+            for (int i = 0; i < count; ++i)
+                k += qRe[i] * m_phasorRe[i] - qIm[i] * m_phasorIm[i];
+        if (d < n) {
+            toeplitz[d] = t;
+            m_rhs[d] = b;
+        }
+        hankel[d] = k;
         for (int i = 0; i < count; ++i) {
-            const double re = m_phasorRe[i] * m_turnRe[i] - m_phasorIm[i] * m_turnIm[i];
-            m_phasorIm[i] = m_phasorRe[i] * m_turnIm[i] + m_phasorIm[i] * m_turnRe[i];
+            // z = e^(-j 2 pi f): the conjugate of the point's turn.
+            const double re = m_phasorRe[i] * m_turnRe[i] + m_phasorIm[i] * m_turnIm[i];
+            m_phasorIm[i] = m_phasorIm[i] * m_turnRe[i] - m_phasorRe[i] * m_turnIm[i];
             m_phasorRe[i] = re;
         }
     }
-    if (!SolveToeplitz(m_autocorrelation, m_rhs, m_matrix)) return false;
+    m_matrix.assign(static_cast<std::size_t>(n) * n, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j)
+            m_matrix[static_cast<std::size_t>(i) * n + j] =
+                toeplitz[i - j] + (shaped ? hankel[i + j] : 0.0);
+    if (!SolveSymmetric(m_matrix, m_rhs)) return false;
     std::copy(m_rhs.begin(), m_rhs.end(), taps);
     return true;
 }
@@ -161,6 +198,9 @@ CHComplexChebyshevFIR::Outcome CHComplexChebyshevFIR::Design(const double* freqs
     return CHCallGuard("CHComplexChebyshevFIR::Design", [&] {
         if (numTaps < 1) throw CHError("Invalid number of taps.");
         if (count < numTaps) throw CHError("Invalid number of frequency points.");
+        if (!m_directions.empty() &&
+            (int(m_directions.size()) != count || int(m_ratios.size()) != count))
+            throw CHError("Invalid number of frequency points.");
         const bool warm = m_warm && count == m_count && int(m_lsWeights.size()) == count;
         m_count = count;
         m_numTaps = numTaps;
@@ -193,7 +233,7 @@ CHComplexChebyshevFIR::Outcome CHComplexChebyshevFIR::Design(const double* freqs
             Response(trial.data(), numTaps, freqs, count, response.data());
             double largest = 0.0;
             for (int i = 0; i < count; ++i) {
-                error[i] = weights[i] * std::abs(response[i] - desired[i]);
+                error[i] = weights[i] * PointError(i, response[i] - desired[i]);
                 largest = std::max(largest, error[i]);
             }
             const double spread = Envelope(error);

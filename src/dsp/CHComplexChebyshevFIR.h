@@ -34,6 +34,12 @@ public:
     Outcome Design(const double* freqs, const std::complex<double>* desired, const double* weights,
                    int count, int numTaps, int maxIterations, double tolerance, double* taps);
 
+    // Shapes the error of the next designs: at point i the error e = H - D counts as
+    // |Re(e u_i)| and ratios[i] x |Im(e u_i)| combined (u_i of modulus 1), so that one component
+    // (with u the target's own direction: magnitude against phase) can be held tighter than the
+    // other. Empty vectors (the default): |e|. Each must hold one value per point.
+    void SetErrorShape(std::vector<std::complex<double>> directions, std::vector<double> ratios);
+
     // Starts the next Design from the least-squares weights the last one ended with (same grid
     // size), instead of from uniform ones: a neighbouring problem then converges in a few steps.
     void SetWarmStart(bool warm) { m_warm = warm; }
@@ -44,6 +50,7 @@ public:
                          std::complex<double>* response, std::complex<double>* moments = nullptr);
 
 private:
+    double PointError(int i, std::complex<double> error) const;
     // The least-squares taps for m_lsWeights into taps; false when the system is singular.
     bool SolveLeastSquares(const double* weights, const std::complex<double>* desired,
                            double* taps);
@@ -58,5 +65,7 @@ private:
     // right-hand side.
     std::vector<double> m_turnRe, m_turnIm, m_phasorRe, m_phasorIm;
     std::vector<double> m_lsWeights, m_envelope, m_gap;
-    std::vector<double> m_autocorrelation, m_rhs, m_matrix;
+    std::vector<double> m_rhs, m_matrix;
+    std::vector<std::complex<double>> m_directions;
+    std::vector<double> m_ratios;
 };
