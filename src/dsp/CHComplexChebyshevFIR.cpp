@@ -12,6 +12,7 @@ namespace {
 
 // The best error must improve by this share within kStallSteps steps, or the design stops.
 constexpr int kStallSteps = 6;
+constexpr double kRidge = 1e-13;
 
 // Cholesky solve of the symmetric positive definite n x n system in matrix (row-major, the
 // lower triangle read; overwritten by its factor), in place of rhs. False when the matrix is not
@@ -158,6 +159,13 @@ bool CHComplexChebyshevFIR::SolveLeastSquares(const double* weights,
         for (int j = 0; j <= i; ++j)
             m_matrix[static_cast<std::size_t>(i) * n + j] =
                 toeplitz[i - j] + (shaped ? hankel[i + j] : 0.0);
+    // A ridge far below any weight that matters keeps the factorisation sound where the weights
+    // span many decades (a tight phase, a deep stop band, points the reweighting has let go).
+    double trace = 0.0;
+    for (int i = 0; i < n; ++i)
+        trace += m_matrix[static_cast<std::size_t>(i) * n + i];
+    for (int i = 0; i < n; ++i)
+        m_matrix[static_cast<std::size_t>(i) * n + i] += kRidge * trace / n;
     if (!SolveSymmetric(m_matrix, m_rhs)) return false;
     std::copy(m_rhs.begin(), m_rhs.end(), taps);
     return true;
@@ -228,8 +236,11 @@ CHComplexChebyshevFIR::Outcome CHComplexChebyshevFIR::Design(const double* freqs
         int bestAt = 0, steps = 0;
         for (int step = 1; step <= maxIterations; ++step) {
             steps = step;
-            if (!SolveLeastSquares(weights, desired, trial.data()))
+            if (!SolveLeastSquares(weights, desired, trial.data())) {
+                // Reweighting can only have made it so: the best taps so far stand.
+                if (step > 1) break;
                 throw CHError("The least-squares system is singular.");
+            }
             Response(trial.data(), numTaps, freqs, count, response.data());
             double largest = 0.0;
             for (int i = 0; i < count; ++i) {
