@@ -2,6 +2,7 @@
 // ad9361_generate_fir_taps) on the same inputs: the chain and requirements the peer derives
 // for a rate, as this system models them. Built only where the peer library was found.
 #include "design/CHAD936XPresets.h"
+#include "design/CHAD936XRequirementSearch.h"
 #include "support/AD9361Peer.h"
 
 #include <benchmark/benchmark.h>
@@ -76,8 +77,49 @@ void Peer(benchmark::State& state, PeerProblem (*make)()) {
     Report(state, RunPeer(problem), problem);
 }
 
+// Sixteen rates from the chip's lowest to its highest, each at the peer's own requirements.
+constexpr double kRates[] = {0.521e6, 1e6,  1.92e6, 2e6,     3.84e6, 5e6,  7.68e6, 10e6,
+                             15.36e6, 20e6, 25e6,   30.72e6, 40e6,   50e6, 56e6,   61.44e6};
+
+// The whole search for both directions (chains, cutoffs, taps) at the peer's requirements.
+void SearchBothDirections(benchmark::State& state) {
+    const double rate = kRates[state.range(0)];
+    CHAD936XDirectionRequirements d;
+    d.rateHz = rate;
+    d.passHz = rate / 3.0;
+    d.stopHz = 1.25 * d.passHz;
+    d.ripplePeakToPeakDb = 0.5;
+    d.attenuationDb = 80.0;
+    CHAD936XRequirementSearch search;
+    CHAD936XSearchResult result;
+    for (auto _ : state) {
+        result = search.Run({d, d, std::nullopt});
+        benchmark::DoNotOptimize(result.numTaps);
+    }
+    state.counters["rate_Msps"] = rate / 1e6;
+    state.counters["taps"] = result.numTaps;
+    state.counters["meets"] = result.meets;
+}
+
+// The peer's own path for both directions: its chain for the rate and one design each way.
+void PeerBothDirections(benchmark::State& state) {
+    const auto rate = static_cast<unsigned long>(kRates[state.range(0)]);
+    for (auto _ : state) {
+        filter_design_parameters tx{}, rx{};
+        ad9361_calculate_rf_clock_chain_fdp(&tx, &rx, rate);
+        short taps[128];
+        int count = 0, gain = 0;
+        ad9361_generate_fir_taps(&tx, taps, &count, &gain);
+        ad9361_generate_fir_taps(&rx, taps, &count, &gain);
+        benchmark::DoNotOptimize(taps);
+    }
+    state.counters["rate_Msps"] = kRates[state.range(0)] / 1e6;
+}
+
 } // namespace
 
+BENCHMARK(SearchBothDirections)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerBothDirections)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Ours, LTE20Receive, LTE20Receive)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Peer, LTE20Receive, LTE20Receive)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Ours, OneMspsReceive, OneMspsReceive)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // zirazar-cli analyze FILE: the analysis session's read and compute steps, one .tsv file per
 // computed response, then the configuration window's lines.
 #include "analysis/CHAnalysisRun.h"
+#include "cli/AnalyzePlots.h"
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutputSet.h"
@@ -8,9 +9,6 @@
 #include "core/CHError.h"
 #include "core/CHNumberText.h"
 #include "dsp/CHBandFigures.h"
-#ifdef ZIRAZAR_WITH_RENDER
-#include "cli/AnalyzePlots.h"
-#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -91,15 +89,10 @@ void PrintBandFigures(const std::vector<CHAnalyzedResponse>& responses, const Ba
 int RunAnalyzeCommand(const std::vector<std::string>& args) {
     std::set<std::string> valuedOptions = {"--family", "--direction", "--range", "--points",
                                            "--out",    "--pass",      "--stop"};
-    std::set<std::string> flags;
-#ifdef ZIRAZAR_WITH_RENDER
     valuedOptions.insert("--size");
-    flags = {"--png", "--data"};
-#endif
-    const CliArgs options(args, valuedOptions, flags);
-#ifdef ZIRAZAR_WITH_RENDER
+    const CliArgs options(args, valuedOptions, {"--png", "--data"});
     const PlotRequest plots = ReadPlotRequest(options);
-#endif
+    const PictureWriter drawPictures = plots.images ? PictureWriterFor(args) : nullptr;
     const CHAnalysisSettings settings = ReadSettings(options);
     const std::optional<BandEdges> edges = ReadBandEdges(options);
     CHAnalysisRun run;
@@ -123,9 +116,7 @@ int RunAnalyzeCommand(const std::vector<std::string>& args) {
             WriteResponseTsv(path, *response.points);
             output.Done();
         }
-#ifdef ZIRAZAR_WITH_RENDER
-        WriteRequestedPlots(plots, responses, folder, output);
-#endif
+        if (drawPictures) drawPictures(plots, responses, folder, output);
     } catch (const CHError& failure) {
         options.Fail({"--out"}, failure, output.FailureSummary());
     }

@@ -5,19 +5,10 @@
 #include "core/CHFileUtils.h"
 #include "plot/CWResponsePlots.h"
 
-#include <charconv>
 #include <filesystem>
 #include <string>
 
 namespace {
-
-// A whole number of at least 1 filling text, or 0.
-int PositiveInteger(std::string_view text) {
-    int value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size() && value > 0 ? value
-                                                                                            : 0;
-}
 
 // The window of kind ("analog", "digital", "total"): the transmit and receive responses of that
 // kind and the notation the analysis session sends with them.
@@ -33,28 +24,6 @@ CWResponsePlotContents WindowOf(const std::vector<CHAnalyzedResponse>& responses
 }
 
 } // namespace
-
-PlotRequest ReadPlotRequest(const CliArgs& options) {
-    PlotRequest request;
-    request.images = options.Has("--png");
-    request.dataFiles = options.Has("--data");
-    const auto size = options.Value("--size");
-    if (!request.images && (request.dataFiles || size))
-        throw CliUsageError("--size and --data need --png");
-    if (size) {
-        const std::size_t cross = size->find('x');
-        request.widthPx = cross == std::string::npos ? 0 : PositiveInteger(size->substr(0, cross));
-        request.heightPx = cross == std::string::npos
-                               ? 0
-                               : PositiveInteger(std::string_view(*size).substr(cross + 1));
-        if (request.widthPx == 0 || request.heightPx == 0)
-            throw CliUsageError("--size: expected WIDTHxHEIGHT in pixels, got " + *size);
-        if (request.widthPx > kMaxSidePx || request.heightPx > kMaxSidePx)
-            throw CliUsageError("--size " + *size + ": from 1x1 to " + std::to_string(kMaxSidePx) +
-                                "x" + std::to_string(kMaxSidePx) + " pixels");
-    }
-    return request;
-}
 
 void WriteRequestedPlots(const PlotRequest& request,
                          const std::vector<CHAnalyzedResponse>& responses,
@@ -86,4 +55,8 @@ void WriteRequestedPlots(const PlotRequest& request,
             output.Done();
         }
     }
+}
+
+PictureWriter PictureWriterFor(const std::vector<std::string>&) {
+    return &WriteRequestedPlots;
 }

@@ -25,6 +25,16 @@ constexpr int kMaxSidePx = 8000;
 // from 1 to kMaxSidePx joined by "x", and for --size or --data without --png.
 PlotRequest ReadPlotRequest(const CliArgs& options);
 
+// Draws the pictures of a request: WriteRequestedPlots where the renderer is linked in.
+using PictureWriter = void (*)(const PlotRequest& request,
+                               const std::vector<CHAnalyzedResponse>& responses,
+                               const std::string& folder, CliOutputSet& output);
+
+// What draws the pictures of "analyze commandArgs". zirazar-cli loads no GUI library: it hands
+// the whole command to zirazar-cli-draw, built beside it with the renderer, and does not return
+// (it throws CHError when that program cannot be started). zirazar-cli-draw draws them itself.
+PictureWriter PictureWriterFor(const std::vector<std::string>& commandArgs);
+
 // When images are requested, renders the windows from the responses into folder: analog.png,
 // digital.png, total.png (a window without responses is skipped) and with dataFiles also
 // analog.txt, digital.txt, total.txt, noting each file in output. Throws CHError.

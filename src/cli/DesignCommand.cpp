@@ -6,10 +6,12 @@
 #include "design/CHAD936XChainDesign.h"
 #include "design/CHAD936XFieldText.h"
 #include "design/CHAD936XPresets.h"
+#include "design/CHAD936XRequirementSearch.h"
 #include "design/CHAD936XSaveDesign.h"
 #include "design/CHAD936XStageSearch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -28,9 +30,12 @@ struct PageInput {
     double rippleDb;
     double attenuationDb;
     std::optional<int> numCoeffs;
+    bool numCoeffsGiven = false;        // --taps, as opposed to a preset's count
     std::optional<double> groupDelayNs; // --tx-gd / --rx-gd
     CHAD936XPhaseEqualisation phaseEqualisation;
     bool compensate = false;
+    // What the requirement search chose for this page; none without --compensate.
+    std::optional<CHAD936XDirectionDesign> searched;
 
     std::string Option(const char* name) const { return prefix + name; }
 };
@@ -112,7 +117,10 @@ PageInput ReadPageInput(const CliArgs& options, const std::string& prefix,
     }
     input.rippleDb = options.Number(prefix + "ripple", initial.passRippleDb);
     input.attenuationDb = options.Number(prefix + "atten", initial.stopAttenDb);
-    if (options.Has(prefix + "taps")) input.numCoeffs = options.Integer(prefix + "taps", 0);
+    if (options.Has(prefix + "taps")) {
+        input.numCoeffs = options.Integer(prefix + "taps", 0);
+        input.numCoeffsGiven = true;
+    }
     if (options.Has(prefix + "gd")) {
         input.groupDelayNs = options.Number(prefix + "gd", 0.0);
         if (!(*input.groupDelayNs > 0.0))
@@ -203,6 +211,14 @@ void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs
         {input.Option("pass"), input.Option("stop"), input.Option("ripple"), input.Option("atten"),
          input.Option("taps"), input.Option("cutoff"), input.Option("gd"), "--phase-eq"},
         [&] {
+            // The search chose the chain for the magnitude; an equalised FIR is designed on it.
+            if (input.searched && !input.phaseEqualisation.enabled)
+                return page.UseFIR(
+                    input.rateHz, factors, requirements, input.searched->fir, input.searched->total,
+                    CHAD936XRequirementSearch::MissNote(
+                        *input.searched, static_cast<int>(input.searched->fir.taps.size())),
+                    CHAD936XAnalogSide{pllHz, cutoff.readBackHz},
+                    {input.groupDelayNs, input.phaseEqualisation});
             return page.CreateFIR(input.rateHz, factors, requirements,
                                   CHAD936XAnalogSide{pllHz, cutoff.readBackHz}, input.compensate,
                                   {input.groupDelayNs, input.phaseEqualisation});
@@ -231,10 +247,75 @@ void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs
              " ns, FIR group delay (p-p) = " +
              CHNumberText::Fixed(fir.groupDelay->firPeakToPeakNs, 3) + " ns");
     if (!fir.missNote.empty()) Show("  " + fir.missNote);
+    if (input.searched && !input.phaseEqualisation.enabled) {
+        Show("  FIR boost = " + CHNumberText::Fixed(input.searched->firBoostDb, 2) + " dB");
+        if (!input.searched->boostNote.empty()) Show("  " + input.searched->boostNote);
+    }
     options.Checked({input.Option("cutoff"), input.Option("pass")}, [&] {
         page.DisplayTotal(input.rateHz, factors, pllHz, cutoff.readBackHz,
                           CHAD936XResponseRange::BasebandRate, pass.readBackHz);
     });
+}
+
+// The band edges a page field holds for hertz: what the page designs with.
+double BandEdgeField(double hz) {
+    return CHAD936XFieldText::InSuitableUnit(hz, CHAD936XFieldText::kBandEdgeDecimals,
+                                             CHAD936XFieldText::kMHz)
+        .readBackHz;
+}
+
+// One direction's requirements as the search takes them: the edges given or those Suggest FIR
+// proposes for a FIR by 2, the ripple as peak to peak; stages, cutoff and taps fixed where the
+// options (not a preset) give them.
+CHAD936XDirectionRequirements SearchRequirements(const PageInput& input, const CliArgs& options) {
+    const CHAD936XFIRSuggestion suggestion =
+        CHAD936XChainDesign::SuggestFIR(input.rateHz, 2, std::nullopt);
+    CHAD936XDirectionRequirements req;
+    req.rateHz = input.rateHz;
+    req.passHz = BandEdgeField(input.passHz.value_or(suggestion.passFreqHz));
+    req.stopHz = BandEdgeField(input.stopHz.value_or(suggestion.stopFreqHz));
+    req.ripplePeakToPeakDb = 2.0 * std::fabs(input.rippleDb);
+    req.attenuationDb = std::fabs(input.attenuationDb);
+    const char* stages[] = {"fir", "hb1", "hb2", "hb3"};
+    if (std::any_of(std::begin(stages), std::end(stages),
+                    [&](const char* stage) { return options.Has(input.Option(stage)); }))
+        req.factors = input.factors;
+    if (options.Has(input.Option("cutoff"))) req.cutoffHz = input.cutoffHz;
+    return req;
+}
+
+// Runs the requirement search for both pages and makes its choices theirs, saying what it chose
+// and why.
+void SearchForRequirements(PageInput& tx, PageInput& rx, const CliArgs& options) {
+    CHAD936XSearchRequest request{SearchRequirements(tx, options), SearchRequirements(rx, options),
+                                  std::nullopt};
+    if (tx.numCoeffsGiven || rx.numCoeffsGiven)
+        request.numTaps = tx.numCoeffsGiven ? tx.numCoeffs : rx.numCoeffs;
+    CHAD936XRequirementSearch search;
+    const CHAD936XSearchResult found = options.Checked(
+        {"--tx-rate", "--rx-rate", "--tx-pass", "--rx-pass", "--tx-stop", "--rx-stop",
+         "--tx-ripple", "--rx-ripple", "--tx-atten", "--rx-atten", "--tx-taps", "--rx-taps"},
+        [&] { return search.Run(request); });
+    Show(std::string("Requirement search: ") +
+         (found.meets ? "both directions meet their requirements with " +
+                            std::to_string(found.numTaps) + " taps"
+                      : "no chain meets the requirements; the closest keeps the ripple") +
+         " (" + std::to_string(found.designsMeasured) + " designs measured)");
+    for (PageInput* input : {&tx, &rx}) {
+        const bool transmit = input == &tx;
+        const CHAD936XDirectionDesign& chosen =
+            found.Of(transmit ? CHAD936XDirection::Transmit : CHAD936XDirection::Receive);
+        Show(std::string("  ") + (transmit ? "Transmitter: " : "Receiver: ") +
+             StagesText(chosen.factors, transmit ? "INT3" : "DEC3") + ", cutoff " +
+             CHNumberText::Fixed(chosen.cutoffHz / 1e6, 6) + " MHz. " + chosen.choice);
+        input->factors = chosen.factors;
+        input->cutoffHz = chosen.cutoffHz;
+        input->passHz =
+            request.Of(transmit ? CHAD936XDirection::Transmit : CHAD936XDirection::Receive).passHz;
+        input->stopHz =
+            request.Of(transmit ? CHAD936XDirection::Transmit : CHAD936XDirection::Receive).stopHz;
+        input->searched = chosen;
+    }
 }
 
 } // namespace
@@ -258,6 +339,8 @@ int RunDesignCommand(const std::vector<std::string>& args) {
     PageInput txInput = ReadPageInput(options, "--tx-", preset);
     PageInput rxInput = ReadPageInput(options, "--rx-", preset);
 
+    if (txInput.compensate) SearchForRequirements(txInput, rxInput, options);
+
     CHAD936XChainDesign transmitter(CHAD936XDirection::Transmit);
     CHAD936XChainDesign receiver(CHAD936XDirection::Receive);
     CHAD936XSaveDesign save;
@@ -270,7 +353,7 @@ int RunDesignCommand(const std::vector<std::string>& args) {
     };
     CHAD936XVerification verification = designAndVerify();
     // Suggestions that do not verify, and no stage chosen by the user: search the stage choices.
-    if (!verification.compatible && !txInput.factors && !rxInput.factors) {
+    if (!verification.compatible && !txInput.factors && !rxInput.factors && !txInput.searched) {
         const std::optional<CHAD936XStagePair> found =
             CHAD936XStageSearch::Find({txInput.rateHz, rxInput.rateHz, txInput.cutoffHz,
                                        rxInput.cutoffHz, txInput.numCoeffs, rxInput.numCoeffs});

@@ -1,6 +1,7 @@
 #include "design/CHAD936XChainDesign.h"
 
 #include "core/CHError.h"
+#include "core/CHNumberText.h"
 #include "design/CHAD936XDesignLimits.h"
 #include "dsp/CHFIRRequirements.h"
 #include "dsp/CHTapResponse.h"
@@ -288,10 +289,45 @@ void CHAD936XChainDesign::DesignCompensated(double rateHz, const CHAD936XStageFa
         equalise.enabled
             ? m_equaliser.DesignFor(chain, m_direction, wanted, maxTaps, equalise.delayNs)
             : m_compensator.Design(chain, m_direction, wanted, maxTaps);
+    KeepCompensated(rateHz, factors, requirements, designed.fir, designed.total,
+                    CHAD936XCompensatedFIR::MissNote(designed, int(designed.fir.taps.size())),
+                    result);
+    result.groupDelay = designed.groupDelay;
+    result.equalised = equalise.enabled;
+}
+
+CHAD936XFIRResult CHAD936XChainDesign::UseFIR(
+    double rateHz, const CHAD936XStageFactors& factors, const CHAD936XFIRRequirements& requirements,
+    const CHAD936XQuantisedFIR& fir, const CHBandFigures& total, const std::string& missNote,
+    const CHAD936XAnalogSide& analog, const CHAD936XPhaseRequirements& phase) {
+    CHAD936XFIRResult result;
+    KeepCompensated(rateHz, factors, requirements, fir, total, missNote, result);
+    CHAD936XBBConfig config;
+    BuildChain(config, rateHz, factors, analog, fir.taps, fir.gainDb);
+    result.groupDelay = CHAD936XTotalResponse::MeasureGroupDelay(
+        config, m_direction,
+        CHAD936XDesignGrid::Make(StageFactor(factors.fir) * rateHz, requirements.passFreqHz,
+                                 requirements.stopFreqHz));
+    if (phase.groupDelayNs && result.groupDelay->totalPeakToPeakNs > *phase.groupDelayNs) {
+        const std::string miss =
+            CHNumberText::Fixed(result.groupDelay->totalPeakToPeakNs - *phase.groupDelayNs, 3) +
+            " ns of group delay (p-p) without phase equalisation.";
+        result.missNote += (result.missNote.empty() ? "The total misses the requirement by "
+                                                    : " It also misses by ") +
+                           miss;
+    }
+    return result;
+}
+
+void CHAD936XChainDesign::KeepCompensated(double rateHz, const CHAD936XStageFactors& factors,
+                                          const CHAD936XFIRRequirements& requirements,
+                                          const CHAD936XQuantisedFIR& fir,
+                                          const CHBandFigures& total, const std::string& missNote,
+                                          CHAD936XFIRResult& result) {
     m_passbandEdgeHz = requirements.passFreqHz;
     m_compensated = true;
-    m_firTaps = designed.fir.taps;
-    m_firGainDb = designed.fir.gainDb;
+    m_firTaps = fir.taps;
+    m_firGainDb = fir.gainDb;
 
     const int n = static_cast<int>(m_firTaps.size());
     result.compensated = true;
@@ -299,11 +335,9 @@ void CHAD936XChainDesign::DesignCompensated(double rateHz, const CHAD936XStageFa
     result.numTaps = n;
     result.designedNumTaps = n;
     result.gainDb = m_firGainDb;
-    result.total = designed.total;
-    result.groupDelay = designed.groupDelay;
-    result.equalised = equalise.enabled;
+    result.total = total;
     m_total = result.total;
-    result.missNote = CHAD936XCompensatedFIR::MissNote(designed, n);
+    result.missNote = missNote;
 
     // The FIR's own response, relative to its gain at 0 Hz.
     double sum = 0.0;

@@ -179,6 +179,16 @@ public:
                                 bool compensate = false,
                                 const CHAD936XPhaseRequirements& phase = {});
 
+    // (7) with taps designed elsewhere (the requirement search): they become the page's
+    // compensated design, with the total they were measured to give and the note on what they
+    // miss ("" when they meet). The total's group delay is measured on the chain with analog,
+    // and a group-delay requirement of phase it misses is added to the note.
+    CHAD936XFIRResult UseFIR(double rateHz, const CHAD936XStageFactors& factors,
+                             const CHAD936XFIRRequirements& requirements,
+                             const CHAD936XQuantisedFIR& fir, const CHBandFigures& total,
+                             const std::string& missNote, const CHAD936XAnalogSide& analog,
+                             const CHAD936XPhaseRequirements& phase = {});
+
     // (8) The complete direction: rates and factors as in DisplayDigital, the PLL rate as shown
     // (Hz), the designed taps (when there are any) with their gain (-6 dB for a plain design),
     // the RF bandwidth of twice the cutoff; computed
@@ -225,6 +235,11 @@ private:
                            const CHAD936XFIRRequirements& requirements,
                            const CHAD936XPhaseRequirements& phase, const CHAD936XAnalogSide& analog,
                            CHAD936XFIRResult& result);
+    // Keeps fir as the page's compensated design and fills result with it and its response.
+    void KeepCompensated(double rateHz, const CHAD936XStageFactors& factors,
+                         const CHAD936XFIRRequirements& requirements,
+                         const CHAD936XQuantisedFIR& fir, const CHBandFigures& total,
+                         const std::string& missNote, CHAD936XFIRResult& result);
 
     CHAD936XDirection m_direction;
     CHAD936XBBConfig m_config;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -76,10 +77,6 @@ bool AllFinite(const std::vector<float>& taps) {
     return std::all_of(taps.begin(), taps.end(), [](float v) { return std::isfinite(v); });
 }
 
-double Decibels(double magnitude) {
-    return 20.0 * std::log10(magnitude);
-}
-
 // The total's figures for quantised taps, as MeasureBands takes them from the grid: their
 // response, normalised to 0 Hz as the chain model normalises every stage, times the chain
 // without the FIR.
@@ -91,19 +88,12 @@ CHBandFigures QuickFigures(const CHAD936XQuantisedFIR& fir, const Target& t,
     std::vector<double> amplitude(count);
     CHEquirippleCheck::Amplitude(taps.data(), n, t.cosines.data(), count, amplitude.data());
     const double atZero = std::fabs(amplitude[0]);
-    double passMin = std::numeric_limits<double>::infinity(), passMax = 0.0, stopMax = 0.0;
     for (int i = 0; i < count; ++i) {
         const double a = n % 2 == 0 ? amplitude[i] * t.halfCosines[i] : amplitude[i];
-        const double total = std::fabs(a) / atZero * chain[t.points[i]];
-        if (i < t.passCount) {
-            passMin = std::min(passMin, total);
-            passMax = std::max(passMax, total);
-        } else {
-            stopMax = std::max(stopMax, total);
-        }
+        amplitude[i] = std::fabs(a) / atZero * chain[t.points[i]];
     }
-    return {Decibels(passMax) - Decibels(passMin), Decibels(chain[0]) - Decibels(stopMax),
-            t.passCount, count - t.passCount};
+    const std::span<const double> total(amplitude);
+    return MeasureBandFigures(chain[0], total.first(t.passCount), total.subspan(t.passCount));
 }
 
 } // namespace

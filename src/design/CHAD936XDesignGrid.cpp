@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 CHAD936XDesignGrid CHAD936XDesignGrid::Make(double firClockHz, double passHz, double stopHz) {
     if (!(firClockHz > 0.0)) throw CHError("Invalid sample rate.");
@@ -47,13 +48,12 @@ std::vector<double> Magnitude(const CHAD936XBBConfig& config, CHAD936XDirection 
 }
 
 CHBandFigures Measure(const std::vector<double>& magnitude, const CHAD936XDesignGrid& grid) {
+    const std::span<const double> all(magnitude);
     const int count = static_cast<int>(magnitude.size());
-    std::vector<CHComplex> points(count);
-    for (int k = 0; k < count; ++k)
-        points[k] = CHComplex(magnitude[k], 0.0);
-    CHCArrayFD response;
-    response.Set(points.data(), count, 0.0, grid.firClockHz / CHAD936XDesignGrid::kPoints);
-    return MeasureBands(response, grid.passHz, grid.stopHz);
+    const int passCount = std::min(grid.lastPass + 1, count);
+    const int firstStop = std::min(grid.firstStop, count);
+    return MeasureBandFigures(count ? magnitude[0] : 0.0, all.first(passCount),
+                              all.subspan(firstStop));
 }
 
 GroupDelayFigures MeasureGroupDelay(const CHAD936XBBConfig& config, CHAD936XDirection direction,

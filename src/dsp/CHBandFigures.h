@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 class CHCArrayFD;
 
 // The two figures engineers compare a filter chain by, measured on a response's own grid.
@@ -10,6 +12,12 @@ struct CHBandFigures {
     int stopPoints;
 };
 
-// An empty band gives 0 for its figure and 0 points. A response without a point at 0 Hz takes
-// its first point as the reference.
+// The figures of magnitudes already sorted into bands: reference is the 0 Hz magnitude. An empty
+// band gives 0 for its figure and 0 points. Every measurement of a design's total goes through
+// here, so a design is judged the same way wherever it is judged.
+CHBandFigures MeasureBandFigures(double reference, std::span<const double> pass,
+                                 std::span<const double> stop);
+
+// The figures of a response: its points f <= passEdgeHz and f >= stopEdgeHz. A response without
+// a point at 0 Hz takes its first point as the reference.
 CHBandFigures MeasureBands(const CHCArrayFD& response, double passEdgeHz, double stopEdgeHz);

@@ -240,10 +240,9 @@ CHBandFigures TotalOfFile(const fs::path& path, CHAD936XDirection direction, dou
 } // namespace
 
 TEST_F(DesignCommand, PresetFilesMeetTheirRequirementsOrBeatThePublishedFiles) {
-    // Transmit 0.125 dB peak to peak and 85 dB, receive 0.1 dB and 80 dB. LTE3's band is too
-    // narrow for the chip's 128 taps: there the file must do at least as well as the published
-    // LTE3 file as the chip runs it (4.84 / 4.50 dB ripple, 77.4 / 76.2 dB, transmit / receive)
-    // and say by how much it misses.
+    // Transmit 0.125 dB peak to peak and 85 dB, receive 0.1 dB and 80 dB, every preset (LTE3
+    // too, whose band the published file misses by far: the search puts its FIR at twice the
+    // rate, where 128 taps are plenty). A miss would be said, with its size.
     struct Limits {
         double rippleDb, attenuationDb;
     };
@@ -254,7 +253,7 @@ TEST_F(DesignCommand, PresetFilesMeetTheirRequirementsOrBeatThePublishedFiles) {
     };
     const Limits txWanted{0.125, 85.0}, rxWanted{0.1, 80.0};
     const Case cases[] = {{"LTE1.4", 0.54e6, 0.77e6, txWanted, rxWanted},
-                          {"LTE3", 1.35e6, 1.65e6, {4.84, 77.4}, {4.50, 76.2}},
+                          {"LTE3", 1.35e6, 1.65e6, txWanted, rxWanted},
                           {"LTE5", 2.25e6, 2.75e6, txWanted, rxWanted},
                           {"LTE10", 4.5e6, 5.5e6, txWanted, rxWanted},
                           {"LTE15", 6.75e6, 8.25e6, txWanted, rxWanted},
@@ -321,16 +320,22 @@ double ReceiveGroupDelayOfFile(const fs::path& path, double passHz) {
     file.ReadFile();
     file.ParseFile();
     const CHAD936XBBConfig& config = *file.GetConfig();
+    // Points 0 ... passHz, kPoints - 1 steps, and one beyond for the last difference.
     constexpr int kPoints = 401;
+    const double stepHz = passHz / (kPoints - 1);
     CHAD936XBBConfigResponse calculator;
     calculator.SetConfig(&config);
     calculator.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeCustom);
-    calculator.SetCustomMaxFreq(passHz);
+    calculator.SetCustomMaxFreq(passHz + stepHz);
     calculator.SetAutoNumFreqs(false);
-    calculator.SetNumFreqs(kPoints);
+    calculator.SetNumFreqs(kPoints + 1);
     calculator.Compute();
     const CHComplex* analog = calculator.GetRxAnalogResponse().GetData();
-    const double stepHz = passHz / (kPoints - 1);
+    const auto analogPhase = [&](int i) {
+        // The phase is odd in f: below 0 Hz it mirrors.
+        const CHComplex& h = analog[std::abs(i)];
+        return (i < 0 ? -1.0 : 1.0) * std::arg(std::complex<double>(h.re, h.im));
+    };
     const double firClockHz = double(config.RFRate);
     const auto firPhase = [&](double fHz) {
         std::complex<long double> sum = 0.0L;
@@ -343,11 +348,9 @@ double ReceiveGroupDelayOfFile(const fs::path& path, double passHz) {
         return std::remainder(radians, 2.0 * 3.141592653589793);
     };
     double low = 1e300, high = -1e300;
-    for (int i = 1; i + 1 < kPoints; ++i) {
+    for (int i = 0; i < kPoints; ++i) {
         const double f = i * stepHz;
-        const double analogTurn =
-            wrapped(std::arg(std::complex<double>(analog[i + 1].re, analog[i + 1].im)) -
-                    std::arg(std::complex<double>(analog[i - 1].re, analog[i - 1].im)));
+        const double analogTurn = wrapped(analogPhase(i + 1) - analogPhase(i - 1));
         const double h = 1.0;
         const double firTurn = wrapped(firPhase(f + h) - firPhase(f - h));
         const double delay = -analogTurn / (2.0 * 3.141592653589793 * 2.0 * stepHz) -

@@ -5,6 +5,7 @@
 #ifdef ZIRAZAR_HAVE_AD9361
 
 #include "design/CHAD936XEqualisedFIR.h"
+#include "design/CHAD936XRequirementSearch.h"
 #include "support/AD9361Peer.h"
 
 #include <cstdio>
@@ -75,7 +76,56 @@ TEST(PeerComparison, EqualisedDesignHalvesThePeersGroupDelayVariation) {
     }
 }
 
+TEST(PeerComparison, RequirementSearchMeetsWhereverThePeersFilesMeet) {
+    // The peer's requirements (+/-0.25 dB, 80 dB, pass band a third of the rate, stop band 1.25
+    // times that) at sixteen rates; the peer's files and ours measured as the chip runs them.
+    const double rates[] = {0.521e6, 1e6,  1.92e6, 2e6,     3.84e6, 5e6,  7.68e6, 10e6,
+                            15.36e6, 20e6, 25e6,   30.72e6, 40e6,   50e6, 56e6,   61.44e6};
+    CHAD936XRequirementSearch search;
+    CHAD936XCompensatedFIR measurer;
+    std::printf("rate Msps | ours: FIR tx/rx taps  tx p-p dB / atten  rx p-p dB / atten  meets | "
+                "peer: FIR tx/rx taps  tx p-p dB / atten  rx p-p dB / atten  meets\n");
+    for (const double rate : rates) {
+        SCOPED_TRACE(rate);
+        CHAD936XDirectionRequirements d;
+        d.rateHz = rate;
+        d.passHz = rate / 3.0;
+        d.stopHz = 1.25 * d.passHz;
+        d.ripplePeakToPeakDb = 0.5;
+        d.attenuationDb = 80.0;
+        const CHAD936XSearchResult ours = search.Run({d, d, std::nullopt});
+        const PeerProblem tx = DerivePeerProblem(rate, CHAD936XDirection::Transmit);
+        const PeerProblem rx = DerivePeerProblem(rate, CHAD936XDirection::Receive);
+        const CHAD936XQuantisedFIR txFIR = RunPeer(tx), rxFIR = RunPeer(rx);
+        const CHBandFigures txPeer = MeasurePeerTotal(measurer, tx, txFIR);
+        const CHBandFigures rxPeer = MeasurePeerTotal(measurer, rx, rxFIR);
+        const auto meets = [&](const CHBandFigures& f) {
+            return f.passRippleDb <= d.ripplePeakToPeakDb && f.stopAttenuationDb >= d.attenuationDb;
+        };
+        const bool peerMeets = meets(txPeer) && meets(rxPeer);
+        std::printf(
+            "%8.3f  | x%d/x%d %4d  %6.3f / %6.2f  %6.3f / %6.2f  %s | x%d/x%d %3zu  %6.3f / "
+            "%6.2f  %6.3f / %6.2f  %s\n",
+            rate / 1e6, StageFactor(ours.transmit.factors.fir),
+            StageFactor(ours.receive.factors.fir), ours.numTaps, ours.transmit.total.passRippleDb,
+            ours.transmit.total.stopAttenuationDb, ours.receive.total.passRippleDb,
+            ours.receive.total.stopAttenuationDb, ours.meets ? "yes" : "no ",
+            static_cast<int>(tx.parameters.FIR), static_cast<int>(rx.parameters.FIR),
+            rxFIR.taps.size(), txPeer.passRippleDb, txPeer.stopAttenuationDb, rxPeer.passRippleDb,
+            rxPeer.stopAttenuationDb, peerMeets ? "yes" : "no");
+        if (peerMeets) {
+            EXPECT_TRUE(ours.meets);
+        }
+        EXPECT_EQ(ours.transmit.rippleMissDb, 0.0);
+        EXPECT_EQ(ours.receive.rippleMissDb, 0.0);
+    }
+}
+
 #else
+
+TEST(PeerComparison, RequirementSearchMeetsWhereverThePeersFilesMeet) {
+    GTEST_SKIP() << "The peer library (Debian libad9361-dev) is not installed.";
+}
 
 TEST(PeerComparison, CompensatedDesignIsAtLeastAsGoodAsThePeersAtEveryRate) {
     GTEST_SKIP() << "The peer library (Debian libad9361-dev) is not installed.";

@@ -3,6 +3,7 @@
 #include "models/ad936x/CHAD936XStageTables.h"
 #include "models/common/CHChainResponseBlocks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -11,6 +12,16 @@ namespace {
 
 bool FIRInUse(int tapCount, const std::int16_t* taps, int factor) {
     return tapCount > 0 && taps && (factor == 1 || factor == 2 || factor == 4);
+}
+
+// |1 / prod (s - poles)| of the normalised Butterworth of that order at x = f / corner.
+double ButterworthMagnitude(double cornerHz, int order, double f) {
+    if (cornerHz <= 0.0) return 1.0;
+    const double squared = (f / cornerHz) * (f / cornerHz);
+    double power = squared;
+    for (int i = 1; i < order; ++i)
+        power *= squared;
+    return 1.0 / std::sqrt(1.0 + power);
 }
 
 // Poles of the normalised third-order Butterworth in double precision (the calculator's are
@@ -50,6 +61,10 @@ double UnityGainDivisor(std::span<const std::int16_t> taps) {
     return std::fabs(sum != 0.0 ? sum : magnitudes);
 }
 
+bool Symmetric(std::span<const std::int16_t> taps) {
+    return std::equal(taps.begin(), taps.begin() + taps.size() / 2, taps.rbegin());
+}
+
 } // namespace
 
 CHAD936XChainParts CHAD936XChainParts::Of(const CHAD936XBBConfig& c, bool transmit, bool withFIR) {
@@ -85,11 +100,61 @@ CHAD936XChainParts CHAD936XChainParts::Of(const CHAD936XBBConfig& c, bool transm
 
 namespace CHAD936XChainMagnitude {
 
+double Analog(const CHAD936XAnalogTuning::Corners& corners, double f) {
+    return ButterworthMagnitude(corners.thirdOrderHz, 3, f) *
+           ButterworthMagnitude(corners.firstOrderHz, 1, f);
+}
+
 std::vector<double> Evaluate(const CHAD936XChainParts& parts, double stepHz, int count) {
-    const std::vector<std::complex<double>> response = EvaluateComplex(parts, stepHz, count);
     std::vector<double> magnitude(count);
-    for (int k = 0; k < count; ++k)
-        magnitude[k] = std::abs(response[k]);
+    for (int k = 0; k < count; ++k) {
+        const double f = k * stepHz;
+        magnitude[k] = Analog(parts.corners, f) *
+                       std::fabs(CHChainResponseBlocks::ConverterHold(parts.converterHz,
+                                                                      parts.converterSincPower, f));
+    }
+    for (const CHChainResponseBase::Stage& stage : parts.stages) {
+        const double divisor = UnityGainDivisor(stage.taps);
+        if (divisor == 0.0) {
+            std::fill(magnitude.begin(), magnitude.end(), 0.0);
+            continue;
+        }
+        if (Symmetric(stage.taps)) {
+            // Linear phase: |sum| is |the cosine series about the centre|, walked by the
+            // Chebyshev recurrence from one or two cosines per point.
+            const std::span<const std::int16_t> taps = stage.taps;
+            const std::size_t n = taps.size();
+            const bool odd = n % 2 == 1;
+            for (int k = 0; k < count; ++k) {
+                const double theta = 2.0 * std::numbers::pi * k * stepHz / stage.rateHz;
+                const double cosine = std::cos(theta);
+                // Odd length: cos(m theta) for m = 0, 1, ...; even: cos((m + 1/2) theta) for
+                // m = -1, 0, ... (the first two equal).
+                double previous = odd ? 1.0 : std::cos(theta / 2.0);
+                double current = odd ? cosine : previous;
+                double sum = odd ? double(taps[n / 2]) : 0.0;
+                for (std::size_t i = n / 2 + (odd ? 1 : 0); i < n; ++i) {
+                    sum += 2.0 * double(taps[i]) * current;
+                    const double next = 2.0 * cosine * current - previous;
+                    previous = current;
+                    current = next;
+                }
+                magnitude[k] *= std::fabs(sum) / divisor;
+            }
+            continue;
+        }
+        for (int k = 0; k < count; ++k) {
+            // One rotation per point; the phasor's powers walk the taps.
+            const double theta = -2.0 * std::numbers::pi * k * stepHz / stage.rateHz;
+            const std::complex<double> turn = std::polar(1.0, theta);
+            std::complex<double> phasor = 1.0, sum = 0.0;
+            for (const std::int16_t t : stage.taps) {
+                sum += double(t) * phasor;
+                phasor *= turn;
+            }
+            magnitude[k] *= std::abs(sum) / divisor;
+        }
+    }
     return magnitude;
 }
 

@@ -30,8 +30,12 @@ namespace CHAD936XChainMagnitude {
 // stage as a direct sum over its taps normalised to unity gain at 0 Hz.
 std::vector<double> Evaluate(const CHAD936XChainParts& parts, double stepHz, int count);
 
-// The same response with its phase: the analog sections' poles, the converter's sinc with its
-// sign, each stage with its time origin at tap numTaps / 2 as the response calculator has it.
+// |analog| alone at f: the third-order Butterworth and the first-order section at corners.
+double Analog(const CHAD936XAnalogTuning::Corners& corners, double f);
+
+// The same response as Evaluate with its phase (Evaluate keeps to magnitudes, for speed): the
+// analog sections' poles, the converter's sinc with its sign, each stage with its time origin at
+// tap numTaps / 2 as the response calculator has it.
 std::vector<std::complex<double>> EvaluateComplex(const CHAD936XChainParts& parts, double stepHz,
                                                   int count);
 
