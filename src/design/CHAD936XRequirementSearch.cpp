@@ -91,36 +91,58 @@ std::vector<Pair> CHAD936XRequirementSearch::Impl::LegalPairs() {
     };
     const CHAD936XDirectionRequirements& tx = request->transmit;
     const CHAD936XDirectionRequirements& rx = request->receive;
-    // The best pair per FIR pairing: the most taps, then the candidates' order (highest
-    // converter rates first).
-    std::map<std::pair<int, int>, Pair> best;
-    std::map<std::pair<int, int>, std::pair<CHAD936XStageFactors, CHAD936XStageFactors>> chosen;
-    for (const CHAD936XStageFactors& t : candidates(tx.factors)) {
-        const std::optional<CHAD936XSearchRates> txRates =
-            CHAD936XSearchRates::Of(CHAD936XDirection::Transmit, tx.rateHz, t);
-        if (!txRates) continue;
-        for (const CHAD936XStageFactors& r : candidates(rx.factors)) {
-            const std::optional<CHAD936XSearchRates> rxRates =
-                CHAD936XSearchRates::Of(CHAD936XDirection::Receive, rx.rateHz, r);
-            if (!rxRates) continue;
-            const int budget = CHAD936XSearchRates::PairBudget(*txRates, *rxRates, t, r);
+    struct Legal {
+        CHAD936XStageFactors t, r;
+        int budget;
+        std::uint32_t pllHz;
+    };
+    const auto runnable = [&](CHAD936XDirection direction,
+                              const CHAD936XDirectionRequirements& req) {
+        std::vector<std::pair<CHAD936XStageFactors, CHAD936XSearchRates>> chains;
+        for (const CHAD936XStageFactors& f : candidates(req.factors))
+            if (std::optional<CHAD936XSearchRates> rates =
+                    CHAD936XSearchRates::Of(direction, req.rateHz, f))
+                chains.emplace_back(f, std::move(*rates));
+        return chains;
+    };
+    const auto rxChains = runnable(CHAD936XDirection::Receive, rx);
+    std::vector<Legal> legal;
+    for (const auto& [t, txRates] : runnable(CHAD936XDirection::Transmit, tx)) {
+        for (const auto& [r, rxRates] : rxChains) {
+            const int budget = CHAD936XSearchRates::PairBudget(txRates, rxRates, t, r);
             if (budget < CHAD936XLoadingRules::kMinTaps) continue;
             if (request->numTaps && *request->numTaps > budget) continue;
-            const auto key = std::make_pair(t.fir, r.fir);
-            const auto it = best.find(key);
-            if (it != best.end() && it->second.budget >= budget) continue;
-            best[key] = {0, 0, request->numTaps.value_or(budget), txRates->pllHz};
-            chosen[key] = {t, r};
+            legal.push_back({t, r, budget, txRates.pllHz});
         }
     }
-    std::vector<Pair> pairs;
-    for (auto& [key, pair] : best) {
-        pair.tx = WalkOf(CHAD936XDirection::Transmit, chosen[key].first, pair.pllHz);
-        pair.rx = WalkOf(CHAD936XDirection::Receive, chosen[key].second, pair.pllHz);
-        for (const auto& [d, index] : {std::pair{0, pair.tx}, std::pair{1, pair.rx}}) {
-            ChainWalk& walk = Walk(d, index);
-            walk.maxTaps = std::max(walk.maxTaps, pair.budget);
+    // The stages after the FIR barely change what the FIR must do; what matters is its ratio.
+    // Of each ratio one chain is designed for: the one that allows the most taps in some pair,
+    // the first in the candidates' order (highest converter rate) among equals.
+    const auto preferred = [&](bool transmit) {
+        std::map<int, std::pair<CHAD936XStageFactors, int>> best;
+        for (const Legal& l : legal) {
+            const CHAD936XStageFactors& f = transmit ? l.t : l.r;
+            const auto it = best.find(f.fir);
+            if (it == best.end() || l.budget > it->second.second) best[f.fir] = {f, l.budget};
         }
+        return best;
+    };
+    const auto txPreferred = preferred(true);
+    const auto rxPreferred = preferred(false);
+    std::map<std::pair<int, int>, const Legal*> chosen;
+    for (const Legal& l : legal) {
+        if (!(l.t == txPreferred.at(l.t.fir).first && l.r == rxPreferred.at(l.r.fir).first))
+            continue;
+        const Legal*& c = chosen[{l.t.fir, l.r.fir}];
+        if (!c || l.budget > c->budget) c = &l;
+    }
+    std::vector<Pair> pairs;
+    for (const auto& [key, l] : chosen) {
+        Pair pair{WalkOf(CHAD936XDirection::Transmit, l->t, l->pllHz),
+                  WalkOf(CHAD936XDirection::Receive, l->r, l->pllHz),
+                  request->numTaps.value_or(l->budget), l->pllHz};
+        Walk(0, pair.tx).maxTaps = std::max(Walk(0, pair.tx).maxTaps, pair.budget);
+        Walk(1, pair.rx).maxTaps = std::max(Walk(1, pair.rx).maxTaps, pair.budget);
         pairs.push_back(pair);
     }
     return pairs;

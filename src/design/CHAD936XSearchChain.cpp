@@ -120,6 +120,11 @@ CHAD936XSearchChain::CHAD936XSearchChain(CHAD936XDirection direction,
     // A FIR at the baseband rate is judged up to that rate: the half-band after it folds the
     // band above half the rate onto the output.
     const int last = FIRRatio() == 1 ? kPoints : kHalf;
+    const std::size_t count = static_cast<std::size_t>(lastPass + 1 + last - firstStop + 1);
+    m_points.reserve(count);
+    m_cosines.reserve(count);
+    m_halfCosines.reserve(count);
+    m_digital.reserve(count);
     for (int k = 0; k <= lastPass; ++k)
         m_points.push_back(k);
     m_passCount = lastPass + 1;

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -29,6 +30,12 @@ namespace {
 using Field = CHAD936XFieldText;
 
 constexpr int kPresetListId = 1114;
+constexpr int kDesignToRequirementsId = 1115;
+// The phase side of the FIR group, the same on both pages.
+constexpr int kGroupDelayId = 1122;
+constexpr int kEqualizeId = 1123;
+constexpr int kTotalGroupDelayId = 1124;
+constexpr int kFIRGroupDelayId = 1125;
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -92,13 +99,28 @@ CWZirazarAD936XDesignPage::CWZirazarAD936XDesignPage(const CWDesignPageKind& kin
     m_totalAtten = AddReadOnly(id.totalAtten, "Total atten");
     m_compensate = new QCheckBox("Compensate for HB's and analog", this);
     m_compensate->setObjectName(QString::number(id.compensate));
+    m_groupDelay = new QLineEdit(this);
+    m_groupDelay->setObjectName(QString::number(kGroupDelayId));
+    m_groupDelay->setAccessibleName("Group delay (p-p)");
+    m_groupDelay->setPlaceholderText("none");
+    m_equalize = new QCheckBox("Equalize phase", this);
+    m_equalize->setObjectName(QString::number(kEqualizeId));
+    m_equalize->setAccessibleName("Equalize phase");
+    m_totalGroupDelay = AddReadOnly(kTotalGroupDelayId, "Total group delay (p-p)");
+    m_firGroupDelay = AddReadOnly(kFIRGroupDelayId, "FIR group delay (p-p)");
 
     if (kind.direction == CHAD936XDirection::Transmit) {
         QStringList names{""};
         for (const CHAD936XPreset& preset : CHAD936XPresets::All())
             names << preset.name;
         m_preset = AddList(kPresetListId, "Preset", names, 0);
+        m_designToRequirements = new QPushButton("Design to Requirements", this);
+        m_designToRequirements->setObjectName(QString::number(kDesignToRequirementsId));
+        m_designToRequirements->setAutoDefault(false);
     }
+    m_chainChoice = new QLabel(this);
+    m_chainChoice->setWordWrap(true);
+    m_chainChoice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_range = AddList(id.range, "Frequency range", kind.rangeItems, 1);
     m_displayTotal = AddButton("(8) Display Total", id.displayTotal,
                                &CWZirazarAD936XDesignPage::OnDisplayTotalButton);
@@ -162,7 +184,9 @@ void CWZirazarAD936XDesignPage::BuildLayout() {
     if (m_preset) {
         dg->addWidget(label("Preset", m_preset), row, 0);
         dg->addWidget(m_preset, row++, 1);
+        dg->addWidget(m_designToRequirements, row++, 0, 1, 2);
     }
+    dg->addWidget(m_chainChoice, row++, 0, 1, 3);
     dg->setRowStretch(row, 1);
 
     // Right: analog lowpass, FIR design, total response.
@@ -201,6 +225,16 @@ void CWZirazarAD936XDesignPage::BuildLayout() {
     fg->addWidget(m_totalAtten, 10, 1);
     fg->addWidget(unit("dB"), 10, 2);
     fg->addWidget(m_compensate, 11, 0, 1, 3);
+    fg->addWidget(label("Group delay (p-p)", m_groupDelay), 12, 0);
+    fg->addWidget(m_groupDelay, 12, 1);
+    fg->addWidget(unit("ns"), 12, 2);
+    fg->addWidget(m_equalize, 13, 0, 1, 3);
+    fg->addWidget(label("Total group delay (p-p)", m_totalGroupDelay), 14, 0);
+    fg->addWidget(m_totalGroupDelay, 14, 1);
+    fg->addWidget(unit("ns"), 14, 2);
+    fg->addWidget(label("FIR group delay (p-p)", m_firGroupDelay), 15, 0);
+    fg->addWidget(m_firGroupDelay, 15, 1);
+    fg->addWidget(unit("ns"), 15, 2);
 
     auto* total = new QGroupBox("Total Response", this);
     auto* tg = new QGridLayout(total);
@@ -255,6 +289,15 @@ double CWZirazarAD936XDesignPage::ConverterRate(const char* step) const {
 double CWZirazarAD936XDesignPage::Cutoff() const {
     return m_cutoff->ReadPositiveAtMost(CHAD936XChainDesign::kMaxCutoffHz,
                                         "the configuration's bandwidth fields (twice the cutoff)");
+}
+
+CHAD936XPhaseRequirements CWZirazarAD936XDesignPage::PhaseRequirements() const {
+    CHAD936XPhaseRequirements phase;
+    // An empty field asks for nothing.
+    if (!m_groupDelay->text().trimmed().isEmpty())
+        phase.groupDelayNs = CWFieldInput::Positive(*m_groupDelay, "Group delay (p-p)");
+    phase.equalisation.enabled = m_equalize->isChecked();
+    return phase;
 }
 
 std::optional<CHAD936XAnalogSide> CWZirazarAD936XDesignPage::AnalogSide(bool required) const {
@@ -378,51 +421,55 @@ void CWZirazarAD936XDesignPage::OnCreateFIRButton() {
             m_stop->ReadPositive(), CWFieldInput::Number(*m_atten, "Stopband attenuation"),
             CWFieldInput::Integer(*m_taps, "Number of coeffs")};
         const CHAD936XStageFactors factors = Factors();
-        const bool compensate = m_compensate->isChecked();
+        const CHAD936XPhaseRequirements phase = PhaseRequirements();
+        const bool compensate = m_compensate->isChecked() || phase.equalisation.enabled;
         const std::optional<CHAD936XAnalogSide> analog = AnalogSide(compensate);
         // A design that fails or is cancelled keeps the last one: taps, plot and results.
         CHAD936XFIRResult result;
         if (!CWBusyWork::Run(this, "Designing the FIR filter...", m_cancelDesign, [&] {
-                result = m_design.CreateFIR(rate, factors, requirements, analog, compensate);
+                result = m_design.CreateFIR(rate, factors, requirements, analog, compensate, phase);
             }))
             return;
-        Clear(m_targets.fir);
-        m_totalRipple->clear();
-        m_totalAtten->clear();
-        // A sound design with fewer taps, padded, stands in for one that did not converge.
-        const std::string delivered =
-            result.compensated ? std::string() : m_design.GetFIRDesigner().GetDeliveryMessage();
-        if (!delivered.empty())
-            m_prompts.ShowMessage(this, QString::fromStdString(delivered), "Design Delivered",
-                                  CWUserPrompts::Icon::Information);
-        if (result.compensated) m_taps->setText(QString::number(result.numTaps));
-        if (result.hasResponse) {
-            const CHCArrayFD* response = m_design.GetFIRResponse();
-            if (m_targets.fir && response) m_targets.fir->SetParam(FIRPlotParamResponse, *response);
-            m_achievedRipple->setText(Text(CHNumberText::Fixed(result.achievedRippleDb, 5)));
-            m_achievedAtten->setText(Text(CHNumberText::Fixed(result.achievedAttenuationDb, 2)));
-        }
-        if (result.total) {
-            m_totalRipple->setText(Text(CHNumberText::Fixed(result.total->passRippleDb / 2.0, 5)));
-            m_totalAtten->setText(Text(CHNumberText::Fixed(-result.total->stopAttenuationDb, 2)));
-        }
-        if (!result.missNote.empty())
-            m_prompts.ShowMessage(this, QString::fromStdString(result.missNote),
-                                  "Requirements Missed", CWUserPrompts::Icon::Information);
+        ShowFIRResult(result);
     });
+}
+
+void CWZirazarAD936XDesignPage::ShowFIRResult(const CHAD936XFIRResult& result) {
+    Clear(m_targets.fir);
+    m_totalRipple->clear();
+    m_totalAtten->clear();
+    // A sound design with fewer taps, padded, stands in for one that did not converge.
+    const std::string delivered =
+        result.compensated ? std::string() : m_design.GetFIRDesigner().GetDeliveryMessage();
+    if (!delivered.empty())
+        m_prompts.ShowMessage(this, QString::fromStdString(delivered), "Design Delivered",
+                              CWUserPrompts::Icon::Information);
+    if (result.compensated) m_taps->setText(QString::number(result.numTaps));
+    if (result.hasResponse) {
+        const CHCArrayFD* response = m_design.GetFIRResponse();
+        if (m_targets.fir && response) m_targets.fir->SetParam(FIRPlotParamResponse, *response);
+        m_achievedRipple->setText(Text(CHNumberText::Fixed(result.achievedRippleDb, 5)));
+        m_achievedAtten->setText(Text(CHNumberText::Fixed(result.achievedAttenuationDb, 2)));
+    }
+    if (result.total) {
+        m_totalRipple->setText(Text(CHNumberText::Fixed(result.total->passRippleDb / 2.0, 5)));
+        m_totalAtten->setText(Text(CHNumberText::Fixed(-result.total->stopAttenuationDb, 2)));
+    }
+    m_totalGroupDelay->clear();
+    m_firGroupDelay->clear();
+    if (result.groupDelay) {
+        m_totalGroupDelay->setText(
+            Text(CHNumberText::Fixed(result.groupDelay->totalPeakToPeakNs, 3)));
+        m_firGroupDelay->setText(Text(CHNumberText::Fixed(result.groupDelay->firPeakToPeakNs, 3)));
+    }
+    if (!result.missNote.empty())
+        m_prompts.ShowMessage(this, QString::fromStdString(result.missNote), "Requirements Missed",
+                              CWUserPrompts::Icon::Information);
 }
 
 void CWZirazarAD936XDesignPage::ApplyPreset(const CHAD936XPreset& preset) {
     const CHAD936XDirection direction = m_kind.direction;
     m_rate->ShowInSuitableUnit(preset.rateHz, Field::kRateDecimals);
-    const auto positions = preset.Chain(direction).factors.ListPositions();
-    m_fir->setCurrentIndex(positions[0]);
-    m_hb1->setCurrentIndex(positions[1]);
-    m_hb2->setCurrentIndex(positions[2]);
-    m_hb3->setCurrentIndex(positions[3]);
-    OnDisplayDigitalButton();
-    m_cutoff->ShowInSuitableUnit(preset.CutoffHz(direction), Field::kRateDecimals);
-    OnDisplayAnalogButton();
     const CHAD936XFIRRequirements requirements = preset.Requirements(direction);
     m_pass->ShowInSuitableUnit(requirements.passFreqHz, Field::kBandEdgeDecimals);
     m_stop->ShowInSuitableUnit(requirements.stopFreqHz, Field::kBandEdgeDecimals);
@@ -430,7 +477,75 @@ void CWZirazarAD936XDesignPage::ApplyPreset(const CHAD936XPreset& preset) {
     m_atten->setText(Text(CHNumberText::Fixed(requirements.stopAttenDb, 0)));
     m_taps->setText(QString::number(requirements.numCoeffs));
     m_compensate->setChecked(true);
-    OnCreateFIRButton();
+}
+
+CHAD936XDirectionRequirements CWZirazarAD936XDesignPage::SearchRequirements() const {
+    CHAD936XDirectionRequirements req;
+    req.rateHz = Rate();
+    req.passHz = m_pass->ReadPositive();
+    req.stopHz = m_stop->ReadPositive();
+    // The page takes the ripple as +/-; the search, as engineers state it, peak to peak.
+    req.ripplePeakToPeakDb =
+        2.0 * std::fabs(CWFieldInput::Number(*m_ripple, "Passband ripple (+/-)"));
+    req.attenuationDb = std::fabs(CWFieldInput::Number(*m_atten, "Stopband attenuation"));
+    return req;
+}
+
+bool CWZirazarAD936XDesignPage::DesignToRequirements(CWZirazarAD936XDesignPage& other) {
+    bool designed = false;
+    Guarded("OnDesignToRequirementsButton", [&] {
+        const bool transmit = m_kind.direction == CHAD936XDirection::Transmit;
+        const CHAD936XSearchRequest request{
+            transmit ? SearchRequirements() : other.SearchRequirements(),
+            transmit ? other.SearchRequirements() : SearchRequirements(), std::nullopt};
+        CHAD936XRequirementSearch search;
+        search.SetCancelFlag(&m_cancelDesign);
+        CHAD936XSearchResult result;
+        if (!CWBusyWork::Run(this, "Searching chains, cutoffs and taps...", m_cancelDesign,
+                             [&] { result = search.Run(request); }))
+            return;
+        ApplySearched(result);
+        other.ApplySearched(result);
+        designed = true;
+    });
+    return designed;
+}
+
+void CWZirazarAD936XDesignPage::ApplySearched(const CHAD936XSearchResult& result) {
+    const CHAD936XDirectionDesign& chosen = result.Of(m_kind.direction);
+    SelectFactors(chosen.factors);
+    OnDisplayDigitalButton();
+    m_cutoff->ShowInSuitableUnit(chosen.cutoffHz, Field::kRateDecimals);
+    OnDisplayAnalogButton();
+    m_compensate->setChecked(true);
+    m_taps->setText(QString::number(result.numTaps));
+    Guarded("OnDesignToRequirementsButton", [&] {
+        const CHAD936XFIRRequirements requirements{
+            m_pass->ReadPositive(), CWFieldInput::Number(*m_ripple, "Passband ripple (+/-)"),
+            m_stop->ReadPositive(), CWFieldInput::Number(*m_atten, "Stopband attenuation"),
+            result.numTaps};
+        const CHAD936XPhaseRequirements phase = PhaseRequirements();
+        const std::optional<CHAD936XAnalogSide> analog = AnalogSide(true);
+        // The search chose the chain for the magnitude; an equalised FIR is designed on it.
+        if (phase.equalisation.enabled) {
+            CHAD936XFIRResult equalised;
+            if (!CWBusyWork::Run(this, "Designing the FIR filter...", m_cancelDesign, [&] {
+                    equalised = m_design.CreateFIR(Rate(), chosen.factors, requirements, analog,
+                                                   true, phase);
+                }))
+                return;
+            ShowFIRResult(equalised);
+            return;
+        }
+        ShowFIRResult(m_design.UseFIR(
+            Rate(), chosen.factors, requirements, chosen.fir, chosen.total,
+            CHAD936XRequirementSearch::MissNote(chosen, static_cast<int>(chosen.fir.taps.size())),
+            *analog, phase));
+    });
+    m_chainChoice->setText(
+        QString::fromStdString("Chain chosen: " + chosen.choice + ". FIR boost " +
+                               CHNumberText::Fixed(chosen.firBoostDb, 2) + " dB." +
+                               (chosen.boostNote.empty() ? "" : " " + chosen.boostNote)));
     OnDisplayTotalButton();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/CHAD936XChainDesign.h"
+#include "design/CHAD936XRequirementSearch.h"
 #include "design/CWResponseTargets.h"
 #include "design/CWUnitField.h"
 
@@ -17,6 +18,7 @@ class CWUserPrompts;
 struct CHAD936XPreset;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -69,9 +71,17 @@ public:
     void OnCreateFIRButton();
     void OnDisplayTotalButton();
 
-    // Fills the page with the preset's values for its direction and runs steps (3), (5), (7)
-    // with compensation and (8).
+    // Fills the page's rate and FIR requirements with the preset's for its direction; Design to
+    // Requirements then designs it.
     void ApplyPreset(const CHAD936XPreset& preset);
+
+    // "Design to Requirements": the requirement search for this page and other, each taking its
+    // rate and FIR requirements as typed, off the main thread (cancellable); both pages then
+    // show what it chose and why, designed and displayed up to (8). False when it failed (the
+    // error shown) or was cancelled.
+    bool DesignToRequirements(CWZirazarAD936XDesignPage& other);
+    // The button (transmitter page only; null on the receiver page).
+    QPushButton* DesignToRequirementsButton() const { return m_designToRequirements; }
 
     // "Compensate for HB's and analog".
     QCheckBox& CompensateBox() const { return *m_compensate; }
@@ -90,6 +100,8 @@ private:
     double Rate() const;
     CHAD936XStageFactors Factors() const;
     void SelectFactors(const CHAD936XStageFactors& factors);
+    // "Group delay (p-p)" (empty: none) and "Equalize phase".
+    CHAD936XPhaseRequirements PhaseRequirements() const;
     // The converter rate (Hz) that (3) Display Digital shows, for the step named step.
     double ConverterRate(const char* step) const;
     // Throws, asking for (3) first, while no Display Digital has filled the converter rate.
@@ -99,6 +111,12 @@ private:
     // required is set, else none when either field holds no positive number.
     std::optional<CHAD936XAnalogSide> AnalogSide(bool required) const;
     void ShowDigitalSummary(const CHAD936XDigitalSummary& summary);
+    // The rate and FIR requirements as typed, as the requirement search takes them.
+    CHAD936XDirectionRequirements SearchRequirements() const;
+    // Takes the search's design for this page: stages, (3), cutoff, (5), its FIR, (8).
+    void ApplySearched(const CHAD936XSearchResult& result);
+    // Shows a FIR step's results (plot, figures, padding and miss messages).
+    void ShowFIRResult(const CHAD936XFIRResult& result);
     void Send(CWUIThread* window, const char* notation, const CHCArrayFD& response);
     static void Clear(CWUIThread* window);
 
@@ -115,7 +133,11 @@ private:
     QLineEdit *m_converter, *m_maxTaps, *m_pll, *m_ripple, *m_atten, *m_taps;
     QLineEdit *m_achievedRipple, *m_achievedAtten, *m_totalRipple, *m_totalAtten;
     QCheckBox* m_compensate;
+    QLineEdit *m_groupDelay, *m_totalGroupDelay, *m_firGroupDelay; // ns
+    QCheckBox* m_equalize;
     QComboBox* m_preset = nullptr;
+    QPushButton* m_designToRequirements = nullptr;
+    QLabel* m_chainChoice; // the chain the search chose and why
     QPushButton *m_suggestDigital, *m_displayDigital, *m_suggestAnalog, *m_displayAnalog,
         *m_suggestFIR, *m_createFIR, *m_displayTotal;
 };

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -28,13 +29,20 @@ CWZirazarAD936XDesignSheet::CWZirazarAD936XDesignSheet(QWidget* owner,
         m_tabs->addTab(page, page->windowTitle());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
-    // A preset fills and designs both pages, compensated.
+    // A preset fills both pages' requirements and designs them for those.
     QComboBox* presets = m_transmitter->PresetList();
     connect(presets, &QComboBox::activated, this, [this](int index) {
         if (index <= 0) return;
         const CHAD936XPreset& preset = CHAD936XPresets::All()[index - 1];
         m_transmitter->ApplyPreset(preset);
         m_receiver->ApplyPreset(preset);
+        m_transmitter->DesignToRequirements(*m_receiver);
+    });
+    // Design to Requirements also verifies the pair and shows every response.
+    connect(m_transmitter->DesignToRequirementsButton(), &QPushButton::clicked, this, [this] {
+        if (!m_transmitter->DesignToRequirements(*m_receiver)) return;
+        m_save->OnVerifyButton();
+        m_save->OnDisplayButton();
     });
     CWAccessibleNames::NameByText(*this);
 }

@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -413,8 +414,8 @@ TEST_F(DesignSheetTest, CompensateBoxFlattensTheTotalAndAPresetSavesTheCommandLi
     ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
     EXPECT_LT(Text(Tx(), 1110).toDouble(), plainRipple / 4.0);
 
-    // A preset fills and designs both pages with the boxes on; the save page pads the shorter
-    // FIR, says so, shows the totals and writes the command line's file.
+    // A preset fills both pages' requirements and designs them for those with the boxes on; the
+    // save page verifies, shows the totals and writes the command line's file.
     QComboBox* presets = Control<QComboBox>(Tx(), 1114);
     ASSERT_TRUE(presets);
     const int lte20 = presets->findText("LTE20");
@@ -423,7 +424,7 @@ TEST_F(DesignSheetTest, CompensateBoxFlattensTheTotalAndAPresetSavesTheCommandLi
     emit presets->activated(lte20);
     ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
     EXPECT_TRUE(rxBox->isChecked());
-    EXPECT_EQ(Text(Tx(), 1051), "128");
+    EXPECT_EQ(Text(Tx(), 1051), "112");
     EXPECT_EQ(Text(Rx(), 1091), "112");
     EXPECT_LE(Text(Tx(), 1111).toDouble(), -85.0);
     EXPECT_LE(Text(Rx(), 1113).toDouble(), -80.0);
@@ -432,10 +433,7 @@ TEST_F(DesignSheetTest, CompensateBoxFlattensTheTotalAndAPresetSavesTheCommandLi
     Click(Save(), 1103);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text.rfind(
-                  "Receive FIR padded from 112 to 128 taps (8 zero taps on each side) to match "
-                  "the other direction.\n\nThe transmitter and receiver configurations are "
-                  "compatible.",
-                  0),
+                  "The transmitter and receiver configurations are compatible.", 0),
               0u)
         << prompts.messages[0].text;
     const QString totals = Control<QLabel>(Save(), 1106)->text();
@@ -461,6 +459,43 @@ TEST_F(DesignSheetTest, CompensateBoxFlattensTheTotalAndAPresetSavesTheCommandLi
     sheet.Tabs().setCurrentIndex(2);
     QApplication::processEvents();
     EXPECT_TRUE(sheet.grab().save(QString(ZIRAZAR_SCREENSHOT_DIR) + "/design-save-lte20.png"));
+}
+
+TEST_F(DesignSheetTest, DesignToRequirementsPicksTheChainThatMeetsAndVerifies) {
+    // 15.36 Msps with a pass band of a third of the rate, a stop band 1.25 times that, +/-0.25 dB
+    // and 80 dB: the FIR at twice the rate meets with 80 taps, at four times it needs more than
+    // the chip loads. Each page's fields as typed; the pages' own stage lists are ignored.
+    for (QWidget* page : {&Tx(), &Rx()}) {
+        const bool transmit = page == &Tx();
+        SetText(*page, transmit ? 1039 : 1071, "15.36");
+        SetText(*page, transmit ? 1041 : 1085, "5.12");
+        SetText(*page, transmit ? 1045 : 1088, "6.4");
+        SetText(*page, transmit ? 1043 : 1087, "0.25");
+        SetText(*page, transmit ? 1050 : 1090, "80");
+    }
+    QPushButton* button = Control<QPushButton>(Tx(), 1115);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), "Design to Requirements");
+    EXPECT_EQ(Rx().findChild<QPushButton*>("1115"), nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
+    for (QWidget* page : {&Tx(), &Rx()}) {
+        const bool transmit = page == &Tx();
+        EXPECT_EQ(Control<QComboBox>(*page, transmit ? 1054 : 1073)->currentIndex(), 2); // by 2
+        EXPECT_EQ(Text(*page, transmit ? 1051 : 1091), "80");
+        EXPECT_LE(std::fabs(Text(*page, transmit ? 1110 : 1112).toDouble()), 0.25);
+        EXPECT_LE(Text(*page, transmit ? 1111 : 1113).toDouble(), -80.0);
+        bool said = false;
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            said = said || label->text().contains("FIR x2: meets with 80 taps");
+        EXPECT_TRUE(said);
+    }
+    // Verified, and every response shown.
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back().text.rfind(
+                  "The transmitter and receiver configurations are compatible.", 0),
+              0u);
+    EXPECT_EQ(prompts.errors.size(), 0u);
 }
 
 TEST_F(DesignSheetTest, CompensateBoxesAreKeptInSettings) {

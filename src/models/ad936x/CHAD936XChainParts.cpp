@@ -61,6 +61,33 @@ double UnityGainDivisor(std::span<const std::int16_t> taps) {
     return std::fabs(sum != 0.0 ? sum : magnitudes);
 }
 
+// cos(k turn) for k = 0, 1, 2, ... in turn: by the angle-sum rule from the last value, computed
+// afresh every kFreshEvery steps so that rounding cannot pile up.
+class CosineWalk {
+public:
+    explicit CosineWalk(double turn)
+        : m_turn(turn), m_cosTurn(std::cos(turn)), m_sinTurn(std::sin(turn)) {}
+
+    double Next() {
+        constexpr int kFreshEvery = 64;
+        if (m_k % kFreshEvery == 0) {
+            m_cos = std::cos(m_k * m_turn);
+            m_sin = std::sin(m_k * m_turn);
+        } else {
+            const double next = m_cos * m_cosTurn - m_sin * m_sinTurn;
+            m_sin = m_sin * m_cosTurn + m_cos * m_sinTurn;
+            m_cos = next;
+        }
+        ++m_k;
+        return m_cos;
+    }
+
+private:
+    double m_turn, m_cosTurn, m_sinTurn;
+    double m_cos = 1.0, m_sin = 0.0;
+    int m_k = 0;
+};
+
 bool Symmetric(std::span<const std::int16_t> taps) {
     return std::equal(taps.begin(), taps.begin() + taps.size() / 2, taps.rbegin());
 }
@@ -125,9 +152,11 @@ std::vector<double> Evaluate(const CHAD936XChainParts& parts, double stepHz, int
             const std::span<const std::int16_t> taps = stage.taps;
             const std::size_t n = taps.size();
             const bool odd = n % 2 == 1;
+            const double turn = 2.0 * std::numbers::pi * stepHz / stage.rateHz;
+            CosineWalk walk(turn);
             for (int k = 0; k < count; ++k) {
-                const double theta = 2.0 * std::numbers::pi * k * stepHz / stage.rateHz;
-                const double cosine = std::cos(theta);
+                const double theta = k * turn;
+                const double cosine = walk.Next();
                 // Odd length: cos(m theta) for m = 0, 1, ...; even: cos((m + 1/2) theta) for
                 // m = -1, 0, ... (the first two equal).
                 double previous = odd ? 1.0 : std::cos(theta / 2.0);
