@@ -240,6 +240,7 @@ CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, const CHAD936XSt
     m_firTaps.clear();
     m_compensated = false;
     m_total.reset();
+    m_groupDelay.reset();
 
     result.converged = m_designer.GetConverged();
     result.iterations = m_designer.GetNumIterations();
@@ -263,6 +264,7 @@ CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, const CHAD936XSt
             result.total = m_compensator.MeasureTotal(config, m_direction, grid);
             result.groupDelay = CHAD936XTotalResponse::MeasureGroupDelay(config, m_direction, grid);
             m_total = result.total;
+            m_groupDelay = result.groupDelay;
         }
     }
     return result;
@@ -293,6 +295,7 @@ void CHAD936XChainDesign::DesignCompensated(double rateHz, const CHAD936XStageFa
                     CHAD936XCompensatedFIR::MissNote(designed, int(designed.fir.taps.size())),
                     result);
     result.groupDelay = designed.groupDelay;
+    m_groupDelay = result.groupDelay;
     result.equalised = equalise.enabled;
 }
 
@@ -308,6 +311,7 @@ CHAD936XFIRResult CHAD936XChainDesign::UseFIR(
         config, m_direction,
         CHAD936XDesignGrid::Make(StageFactor(factors.fir) * rateHz, requirements.passFreqHz,
                                  requirements.stopFreqHz));
+    m_groupDelay = result.groupDelay;
     if (phase.groupDelayNs && result.groupDelay->totalPeakToPeakNs > *phase.groupDelayNs) {
         const std::string miss =
             CHNumberText::Fixed(result.groupDelay->totalPeakToPeakNs - *phase.groupDelayNs, 3) +

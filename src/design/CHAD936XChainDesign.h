@@ -221,6 +221,10 @@ public:
     // The total's figures of the last Create FIR (CHAD936XFIRResult::total); zero padding
     // leaves them as they are.
     const std::optional<CHBandFigures>& GetTotalFigures() const { return m_total; }
+    // The total's group delay figures of the last Create FIR, measured with the total.
+    const std::optional<CHAD936XTotalResponse::GroupDelayFigures>& GetGroupDelayFigures() const {
+        return m_groupDelay;
+    }
     // Passband edge (Hz) of the last Create FIR; 0 before the first.
     double GetPassbandEdge() const { return m_passbandEdgeHz; }
 
@@ -254,5 +258,6 @@ private:
     CHCZT m_czt;
     double m_passbandEdgeHz = 0.0;
     std::optional<CHBandFigures> m_total;
+    std::optional<CHAD936XTotalResponse::GroupDelayFigures> m_groupDelay;
     CHAD936XDigitalSummary m_digitalSummary;
 };

@@ -85,6 +85,8 @@ public:
 
     // "Compensate for HB's and analog".
     QCheckBox& CompensateBox() const { return *m_compensate; }
+    QCheckBox& EqualizeBox() const { return *m_equalize; }
+    QLineEdit& GroupDelayEdit() const { return *m_groupDelay; }
     // "Preset": the standard channels (transmitter page only; null on the receiver page).
     QComboBox* PresetList() const { return m_preset; }
 
