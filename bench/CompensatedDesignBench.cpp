@@ -33,7 +33,7 @@ PeerProblem LTE20Receive() {
     p.Fstop = preset.stopHz;
     p.Apass = 0.1;
     p.Astop = 80.0;
-    problem.requirements = {preset.passHz, preset.stopHz, 0.1, 80.0};
+    problem.requirements = {preset.passHz, preset.stopHz, 0.1, 80.0, {}};
     problem.maxTaps = CHAD936XDesignLimits::MaxFIRTaps(direction, f.fir, c.ADCRate,
                                                        static_cast<std::uint32_t>(preset.rateHz));
     return problem;

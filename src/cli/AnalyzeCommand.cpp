@@ -8,8 +8,10 @@
 #include "cli/ResponseTsv.h"
 #include "core/CHError.h"
 #include "core/CHNumberText.h"
+#include "design/CHAD936XDesignGrid.h"
 #include "dsp/CHBandFigures.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -70,7 +72,8 @@ std::optional<BandEdges> ReadBandEdges(const CliArgs& options) {
 
 // What an engineer compares a chain by: the total's pass-band ripple and its attenuation
 // relative to 0 Hz, one line per direction.
-void PrintBandFigures(const std::vector<CHAnalyzedResponse>& responses, const BandEdges& edges) {
+void PrintBandFigures(const CHAnalysisRun& run, const std::vector<CHAnalyzedResponse>& responses,
+                      const BandEdges& edges) {
     for (const CHAnalyzedResponse& response : responses) {
         if (response.kind != "total") continue;
         const CHBandFigures figures = MeasureBands(*response.points, edges.passHz, edges.stopHz);
@@ -81,6 +84,25 @@ void PrintBandFigures(const std::vector<CHAnalyzedResponse>& responses, const Ba
                     CHNumberText::Fixed(edges.passHz / 1e6, 6).c_str(),
                     CHNumberText::Fixed(figures.stopAttenuationDb, 2).c_str(),
                     CHNumberText::Fixed(edges.stopHz / 1e6, 6).c_str());
+        // How flat the delay is, over the same pass band on the FIR's design grid.
+        const CHAD936XBBConfig* config = run.GetAD936XConfig();
+        if (!config) continue;
+        const CHAD936XDirection direction =
+            response.direction == "tx" ? CHAD936XDirection::Transmit : CHAD936XDirection::Receive;
+        CHAD936XDesignGrid grid;
+        grid.firClockHz = CHAD936XDesignGrid::FIRClockHz(*config, direction);
+        if (!(grid.firClockHz > 0.0)) continue;
+        grid.passHz = edges.passHz;
+        grid.lastPass = static_cast<int>(
+            std::floor(CHAD936XDesignGrid::kPoints * edges.passHz / grid.firClockHz));
+        const CHAD936XTotalResponse::GroupDelayFigures delay =
+            CHAD936XTotalResponse::MeasureGroupDelay(*config, direction, grid);
+        std::printf("%s total: group delay %s ns peak to peak over 0 to %s MHz, the FIR's own %s "
+                    "ns\n",
+                    response.direction.c_str(),
+                    CHNumberText::Fixed(delay.totalPeakToPeakNs, 3).c_str(),
+                    CHNumberText::Fixed(edges.passHz / 1e6, 6).c_str(),
+                    CHNumberText::Fixed(delay.firPeakToPeakNs, 3).c_str());
     }
 }
 
@@ -123,6 +145,6 @@ int RunAnalyzeCommand(const std::vector<std::string>& args) {
     }
     for (const std::string& line : run.ConfigurationLines())
         std::printf("%s\n", line.c_str());
-    if (edges) PrintBandFigures(responses, *edges);
+    if (edges) PrintBandFigures(run, responses, *edges);
     return 0;
 }

@@ -2,12 +2,26 @@
 
 #include "core/CHNumberText.h"
 
+namespace {
+
+bool IsValue(const std::string& word) {
+    return word.size() < 2 || word[0] != '-' || CHNumberText::ParseEngineering(word);
+}
+
+} // namespace
+
 CliArgs::CliArgs(const std::vector<std::string>& args, const std::set<std::string>& valuedOptions,
-                 const std::set<std::string>& flags) {
+                 const std::set<std::string>& flags,
+                 const std::set<std::string>& optionallyValued) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        if (word.size() < 2 || word[0] != '-' || CHNumberText::ParseEngineering(word)) {
+        if (IsValue(word)) {
             m_positional.push_back(word);
+        } else if (optionallyValued.count(word)) {
+            if (i + 1 < args.size() && IsValue(args[i + 1]))
+                m_values[word] = args[++i];
+            else
+                m_flags.insert(word);
         } else if (valuedOptions.count(word)) {
             if (i + 1 >= args.size()) throw CliUsageError(word + ": missing value");
             m_values[word] = args[++i];

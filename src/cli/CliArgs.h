@@ -31,12 +31,15 @@ struct CliErrorInContext {
     std::string context;
 };
 
-// Options of one subcommand: "--name value" for valued options, "--name" for flags, and the
-// remaining words as positional arguments. A word that reads as a number ("-74") is a value.
+// Options of one subcommand: "--name value" for valued options, "--name" for flags, "--name
+// [value]" for options whose value may be left out (the next word is taken when it is not an
+// option), and the remaining words as positional arguments. A word that reads as a number
+// ("-74") is a value.
 class CliArgs {
 public:
     CliArgs(const std::vector<std::string>& args, const std::set<std::string>& valuedOptions,
-            const std::set<std::string>& flags = {});
+            const std::set<std::string>& flags = {},
+            const std::set<std::string>& optionallyValued = {});
 
     bool Has(const std::string& option) const;
     std::optional<std::string> Value(const std::string& option) const;

@@ -13,7 +13,8 @@ const std::vector<CliCommand>& CliCommandTable() {
          "[--tx-hb2 0|2] [--tx-hb3 0|2|3] [--rx-fir ...] [--rx-hb1 ...] [--rx-hb2 ...] "
          "[--rx-hb3 0|2|3] [--tx-cutoff F] [--rx-cutoff F] [--tx-pass F] [--tx-stop F] "
          "[--tx-ripple DB] [--tx-atten DB] [--tx-taps N] [--rx-pass ...] [--rx-stop ...] "
-         "[--rx-ripple ...] [--rx-atten ...] [--rx-taps ...] [--compensate] [--preset NAME]",
+         "[--rx-ripple ...] [--rx-atten ...] [--rx-taps ...] [--tx-gd NS] [--rx-gd NS] "
+         "[--compensate] [--phase-eq [auto|NS]] [--preset NAME]",
          RunDesignCommand},
         {"lowpass",
          "lowpass [--rate R] [--pass F] [--stop F] [--ripple DB] [--atten DB] "

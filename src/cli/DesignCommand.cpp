@@ -30,7 +30,9 @@ struct PageInput {
     double rippleDb;
     double attenuationDb;
     std::optional<int> numCoeffs;
-    bool numCoeffsGiven = false; // --taps, as opposed to a preset's count
+    bool numCoeffsGiven = false;        // --taps, as opposed to a preset's count
+    std::optional<double> groupDelayNs; // --tx-gd / --rx-gd
+    CHAD936XPhaseEqualisation phaseEqualisation;
     bool compensate = false;
     // What the requirement search chose for this page; none without --compensate.
     std::optional<CHAD936XDirectionDesign> searched;
@@ -60,6 +62,21 @@ double AtMost(const CliArgs& options, const std::string& name, double value, dou
                             " hold: at most " + std::to_string(static_cast<long long>(most)) +
                             " Hz");
     return value;
+}
+
+// --phase-eq [auto|NS]: the delay of least variation, or the delay (ns) the total keeps beyond
+// the FIR's centre.
+CHAD936XPhaseEqualisation ReadPhaseEqualisation(const CliArgs& options) {
+    CHAD936XPhaseEqualisation equalise;
+    if (!options.Has("--phase-eq")) return equalise;
+    equalise.enabled = true;
+    const std::string value = options.Text("--phase-eq", "auto");
+    if (value != "auto") {
+        equalise.delayNs = options.Number("--phase-eq", 0.0);
+        if (!(*equalise.delayNs >= 0.0 && *equalise.delayNs < 1e6))
+            throw CliUsageError("--phase-eq " + value + ": auto or a delay in ns from 0");
+    }
+    return equalise;
 }
 
 // The page's controls from the command line; a preset gives what the options do not.
@@ -104,7 +121,14 @@ PageInput ReadPageInput(const CliArgs& options, const std::string& prefix,
         input.numCoeffs = options.Integer(prefix + "taps", 0);
         input.numCoeffsGiven = true;
     }
-    input.compensate = preset || options.Has("--compensate");
+    if (options.Has(prefix + "gd")) {
+        input.groupDelayNs = options.Number(prefix + "gd", 0.0);
+        if (!(*input.groupDelayNs > 0.0))
+            throw CliUsageError(prefix + "gd " + options.Text(prefix + "gd", "") +
+                                ": a group delay (p-p, ns) above 0");
+    }
+    input.phaseEqualisation = ReadPhaseEqualisation(options);
+    input.compensate = preset || options.Has("--compensate") || input.phaseEqualisation.enabled;
     return input;
 }
 
@@ -169,23 +193,35 @@ void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs
     const CHAD936XFIRRequirements requirements{
         pass.readBackHz, input.rippleDb, stop.readBackHz, input.attenuationDb,
         input.numCoeffs.value_or(suggestion.numCoeffs.value_or(initial.numCoeffs))};
+    const CHAD936XPhaseEqualisation& equalise = input.phaseEqualisation;
     Show("  FIR: " +
          (input.compensate ? std::string("compensated for HB's and analog")
                            : std::to_string(requirements.numCoeffs) + " coeffs") +
+         (!equalise.enabled  ? ""
+          : equalise.delayNs ? ", phase equalised to a delay of " +
+                                   CHNumberText::Fixed(*equalise.delayNs, 3) + " ns"
+                             : std::string(", phase equalised")) +
+         (input.groupDelayNs
+              ? ", group delay (p-p) " + CHNumberText::Fixed(*input.groupDelayNs, 3) + " ns"
+              : "") +
          ", passband " + pass.text + ", stopband " + stop.text + ", ripple " +
          CHNumberText::Fixed(requirements.passRippleDb, 3) + " dB, attenuation " +
          CHNumberText::Fixed(requirements.stopAttenDb, 2) + " dB");
     const CHAD936XFIRResult fir = options.Checked(
         {input.Option("pass"), input.Option("stop"), input.Option("ripple"), input.Option("atten"),
-         input.Option("taps"), input.Option("cutoff")},
+         input.Option("taps"), input.Option("cutoff"), input.Option("gd"), "--phase-eq"},
         [&] {
-            if (input.searched)
+            // The search chose the chain for the magnitude; an equalised FIR is designed on it.
+            if (input.searched && !input.phaseEqualisation.enabled)
                 return page.UseFIR(
                     input.rateHz, factors, requirements, input.searched->fir, input.searched->total,
                     CHAD936XRequirementSearch::MissNote(
-                        *input.searched, static_cast<int>(input.searched->fir.taps.size())));
+                        *input.searched, static_cast<int>(input.searched->fir.taps.size())),
+                    CHAD936XAnalogSide{pllHz, cutoff.readBackHz},
+                    {input.groupDelayNs, input.phaseEqualisation});
             return page.CreateFIR(input.rateHz, factors, requirements,
-                                  CHAD936XAnalogSide{pllHz, cutoff.readBackHz}, input.compensate);
+                                  CHAD936XAnalogSide{pllHz, cutoff.readBackHz}, input.compensate,
+                                  {input.groupDelayNs, input.phaseEqualisation});
         });
     if (fir.compensated)
         Show("  Designed " + std::to_string(fir.numTaps) + " coeffs, FIR gain " +
@@ -205,8 +241,13 @@ void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs
         Show("  Total stopband atten = " + CHNumberText::Fixed(-fir.total->stopAttenuationDb, 2) +
              " dB");
     }
+    if (fir.groupDelay)
+        Show("  Total group delay (p-p) = " +
+             CHNumberText::Fixed(fir.groupDelay->totalPeakToPeakNs, 3) +
+             " ns, FIR group delay (p-p) = " +
+             CHNumberText::Fixed(fir.groupDelay->firPeakToPeakNs, 3) + " ns");
     if (!fir.missNote.empty()) Show("  " + fir.missNote);
-    if (input.searched) {
+    if (input.searched && !input.phaseEqualisation.enabled) {
         Show("  FIR boost = " + CHNumberText::Fixed(input.searched->firBoostDb, 2) + " dB");
         if (!input.searched->boostNote.empty()) Show("  " + input.searched->boostNote);
     }
@@ -283,10 +324,10 @@ int RunDesignCommand(const std::vector<std::string>& args) {
     std::set<std::string> valued = {"-o"};
     for (const char* prefix : {"--tx-", "--rx-"})
         for (const char* name : {"rate", "fir", "hb1", "hb2", "hb3", "cutoff", "pass", "stop",
-                                 "ripple", "atten", "taps"})
+                                 "ripple", "atten", "taps", "gd"})
             valued.insert(std::string(prefix) + name);
     valued.insert("--preset");
-    const CliArgs options(args, valued, {"--compensate"});
+    const CliArgs options(args, valued, {"--compensate"}, {"--phase-eq"});
     if (!options.Positional().empty()) throw CliUsageError("unexpected " + options.Positional()[0]);
     const CHAD936XPreset* preset = nullptr;
     if (const std::optional<std::string> name = options.Value("--preset")) {

@@ -1,6 +1,7 @@
 #include "design/CHAD936XChainDesign.h"
 
 #include "core/CHError.h"
+#include "core/CHNumberText.h"
 #include "design/CHAD936XDesignLimits.h"
 #include "dsp/CHFIRRequirements.h"
 #include "dsp/CHTapResponse.h"
@@ -215,17 +216,18 @@ CHAD936XFIRSuggestion CHAD936XChainDesign::SuggestFIR(double rateHz, int firFact
 CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, const CHAD936XStageFactors& factors,
                                                  const CHAD936XFIRRequirements& requirements,
                                                  const std::optional<CHAD936XAnalogSide>& analog,
-                                                 bool compensate) {
+                                                 bool compensate,
+                                                 const CHAD936XPhaseRequirements& phase) {
     // A bypassed FIR and one at ratio 1 are both designed at the baseband rate.
     const double sampleRateHz = StageFactor(factors.fir) * rateHz;
     CHFIRRequirements::CheckLowpass(requirements.passFreqHz, requirements.passRippleDb,
                                     requirements.stopFreqHz, requirements.stopAttenDb,
                                     sampleRateHz);
     CHAD936XFIRResult result;
-    if (compensate) {
+    if (compensate || phase.equalisation.enabled) {
         if (!analog)
             throw CHError("Programming error: a compensated design needs the rest of the chain.");
-        DesignCompensated(rateHz, factors, requirements, *analog, result);
+        DesignCompensated(rateHz, factors, requirements, phase, *analog, result);
         return result;
     }
 
@@ -238,6 +240,7 @@ CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, const CHAD936XSt
     m_firTaps.clear();
     m_compensated = false;
     m_total.reset();
+    m_groupDelay.reset();
 
     result.converged = m_designer.GetConverged();
     result.iterations = m_designer.GetNumIterations();
@@ -256,11 +259,12 @@ CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, const CHAD936XSt
         if (analog) {
             CHAD936XBBConfig config;
             BuildChain(config, rateHz, factors, *analog, m_firTaps, m_firGainDb);
-            result.total = m_compensator.MeasureTotal(
-                config, m_direction,
-                CHAD936XDesignGrid::Make(sampleRateHz, requirements.passFreqHz,
-                                         requirements.stopFreqHz));
+            const CHAD936XDesignGrid grid = CHAD936XDesignGrid::Make(
+                sampleRateHz, requirements.passFreqHz, requirements.stopFreqHz);
+            result.total = m_compensator.MeasureTotal(config, m_direction, grid);
+            result.groupDelay = CHAD936XTotalResponse::MeasureGroupDelay(config, m_direction, grid);
             m_total = result.total;
+            m_groupDelay = result.groupDelay;
         }
     }
     return result;
@@ -268,6 +272,7 @@ CHAD936XFIRResult CHAD936XChainDesign::CreateFIR(double rateHz, const CHAD936XSt
 
 void CHAD936XChainDesign::DesignCompensated(double rateHz, const CHAD936XStageFactors& factors,
                                             const CHAD936XFIRRequirements& requirements,
+                                            const CHAD936XPhaseRequirements& phase,
                                             const CHAD936XAnalogSide& analog,
                                             CHAD936XFIRResult& result) {
     CHAD936XBBConfig chain;
@@ -278,22 +283,43 @@ void CHAD936XChainDesign::DesignCompensated(double rateHz, const CHAD936XStageFa
     // The pages take the ripple as +/-; the design, as engineers state it, peak to peak.
     const CHAD936XCompensationRequirements wanted{requirements.passFreqHz, requirements.stopFreqHz,
                                                   2.0 * std::fabs(requirements.passRippleDb),
-                                                  std::fabs(requirements.stopAttenDb)};
+                                                  std::fabs(requirements.stopAttenDb),
+                                                  phase.groupDelayNs};
     // A design that fails keeps the last one.
+    const CHAD936XPhaseEqualisation& equalise = phase.equalisation;
     const CHAD936XCompensatedResult designed =
-        m_compensator.Design(chain, m_direction, wanted, maxTaps);
+        equalise.enabled
+            ? m_equaliser.DesignFor(chain, m_direction, wanted, maxTaps, equalise.delayNs)
+            : m_compensator.Design(chain, m_direction, wanted, maxTaps);
     KeepCompensated(rateHz, factors, requirements, designed.fir, designed.total,
                     CHAD936XCompensatedFIR::MissNote(designed, int(designed.fir.taps.size())),
                     result);
+    result.groupDelay = designed.groupDelay;
+    m_groupDelay = result.groupDelay;
+    result.equalised = equalise.enabled;
 }
 
-CHAD936XFIRResult CHAD936XChainDesign::UseFIR(double rateHz, const CHAD936XStageFactors& factors,
-                                              const CHAD936XFIRRequirements& requirements,
-                                              const CHAD936XQuantisedFIR& fir,
-                                              const CHBandFigures& total,
-                                              const std::string& missNote) {
+CHAD936XFIRResult CHAD936XChainDesign::UseFIR(
+    double rateHz, const CHAD936XStageFactors& factors, const CHAD936XFIRRequirements& requirements,
+    const CHAD936XQuantisedFIR& fir, const CHBandFigures& total, const std::string& missNote,
+    const CHAD936XAnalogSide& analog, const CHAD936XPhaseRequirements& phase) {
     CHAD936XFIRResult result;
     KeepCompensated(rateHz, factors, requirements, fir, total, missNote, result);
+    CHAD936XBBConfig config;
+    BuildChain(config, rateHz, factors, analog, fir.taps, fir.gainDb);
+    result.groupDelay = CHAD936XTotalResponse::MeasureGroupDelay(
+        config, m_direction,
+        CHAD936XDesignGrid::Make(StageFactor(factors.fir) * rateHz, requirements.passFreqHz,
+                                 requirements.stopFreqHz));
+    m_groupDelay = result.groupDelay;
+    if (phase.groupDelayNs && result.groupDelay->totalPeakToPeakNs > *phase.groupDelayNs) {
+        const std::string miss =
+            CHNumberText::Fixed(result.groupDelay->totalPeakToPeakNs - *phase.groupDelayNs, 3) +
+            " ns of group delay (p-p) without phase equalisation.";
+        result.missNote += (result.missNote.empty() ? "The total misses the requirement by "
+                                                    : " It also misses by ") +
+                           miss;
+    }
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "design/CHAD936XCompensatedFIR.h"
 #include "design/CHAD936XDesignGrid.h"
 #include "design/CHAD936XDesignLimits.h"
+#include "design/CHAD936XEqualisedFIR.h"
 #include "dsp/CHCZT.h"
 #include "dsp/CHLowPassFIRDesignV2.h"
 #include "models/ad936x/CHAD936XBBConfig.h"
@@ -60,6 +61,14 @@ struct CHAD936XFIRRequirements {
     int numCoeffs = 64;
 };
 
+// The phase side of Create FIR's requirements.
+struct CHAD936XPhaseRequirements {
+    // The total's group delay, peak to peak over the pass band (ns); none: no requirement.
+    std::optional<double> groupDelayNs;
+    // "Equalize phase": a compensated design whose FIR also flattens the total's delay.
+    CHAD936XPhaseEqualisation equalisation;
+};
+
 // The rest of a chain as Display Total will build it: the PLL rate shown and the lowpass
 // cutoff (Hz). Create FIR needs it to compensate the chain and to measure the total.
 struct CHAD936XAnalogSide {
@@ -84,6 +93,9 @@ struct CHAD936XFIRResult {
     // The total as the chip runs the taps, on the design grid (CHAD936XDesignGrid); measured
     // when the rest of the chain was given.
     std::optional<CHBandFigures> total;
+    // The total's group delay figures, measured with the total.
+    std::optional<CHAD936XTotalResponse::GroupDelayFigures> groupDelay;
+    bool equalised = false; // the FIR was designed to flatten the total's delay too
     // A compensated design that misses its requirements: by how much (else empty).
     std::string missNote;
 };
@@ -122,6 +134,7 @@ public:
     void SetCancelFlag(const std::atomic<bool>* cancel) {
         m_designer.SetCancelFlag(cancel);
         m_compensator.SetCancelFlag(cancel);
+        m_equaliser.SetCancelFlag(cancel);
     }
 
     // (2) The stage factors giving the highest converter rate that stays within the upper limit
@@ -156,20 +169,25 @@ public:
     // does GetPassbandEdge(); a compensated design that fails does the same. With analog
     // (the rest of the chain) the total is measured too, and with compensate the FIR is designed
     // for a flat total instead (CHAD936XCompensatedFIR: ripple doubled to peak to peak, the tap
-    // count chosen up to the chip's maximum); compensate needs analog. The FIR's own 16-bit
-    // response is measured from 0 to half its rate at 1001 points (GetFIRResponse()).
+    // count chosen up to the chip's maximum), or with the requirements' phase equalisation for a
+    // flat magnitude and delay (CHAD936XEqualisedFIR) when phase asks for it; either needs
+    // analog. A group-delay requirement is judged on the total (a plain design has none). The FIR's
+    // own 16-bit response is measured from 0 to half its rate at 1001 points (GetFIRResponse()).
     CHAD936XFIRResult CreateFIR(double rateHz, const CHAD936XStageFactors& factors,
                                 const CHAD936XFIRRequirements& requirements,
                                 const std::optional<CHAD936XAnalogSide>& analog = std::nullopt,
-                                bool compensate = false);
+                                bool compensate = false,
+                                const CHAD936XPhaseRequirements& phase = {});
 
     // (7) with taps designed elsewhere (the requirement search): they become the page's
     // compensated design, with the total they were measured to give and the note on what they
-    // miss ("" when they meet).
+    // miss ("" when they meet). The total's group delay is measured on the chain with analog,
+    // and a group-delay requirement of phase it misses is added to the note.
     CHAD936XFIRResult UseFIR(double rateHz, const CHAD936XStageFactors& factors,
                              const CHAD936XFIRRequirements& requirements,
                              const CHAD936XQuantisedFIR& fir, const CHBandFigures& total,
-                             const std::string& missNote);
+                             const std::string& missNote, const CHAD936XAnalogSide& analog,
+                             const CHAD936XPhaseRequirements& phase = {});
 
     // (8) The complete direction: rates and factors as in DisplayDigital, the PLL rate as shown
     // (Hz), the designed taps (when there are any) with their gain (-6 dB for a plain design),
@@ -183,7 +201,7 @@ public:
     static void FillRates(CHAD936XBBConfig& config, CHAD936XDirection direction, double rateHz,
                           const CHAD936XStageFactors& factors);
 
-    // Whether the last Create FIR designed a compensated FIR.
+    // Whether the last Create FIR designed a compensated (or equalised) FIR.
     bool IsCompensated() const { return m_compensated && !m_firTaps.empty(); }
     // Pads a compensated design with zero taps, half on each side, to numTaps (its response's
     // magnitude is unchanged), in the taps and in the configuration of the last Display step.
@@ -203,6 +221,10 @@ public:
     // The total's figures of the last Create FIR (CHAD936XFIRResult::total); zero padding
     // leaves them as they are.
     const std::optional<CHBandFigures>& GetTotalFigures() const { return m_total; }
+    // The total's group delay figures of the last Create FIR, measured with the total.
+    const std::optional<CHAD936XTotalResponse::GroupDelayFigures>& GetGroupDelayFigures() const {
+        return m_groupDelay;
+    }
     // Passband edge (Hz) of the last Create FIR; 0 before the first.
     double GetPassbandEdge() const { return m_passbandEdgeHz; }
 
@@ -215,7 +237,8 @@ private:
                     int gainDb) const;
     void DesignCompensated(double rateHz, const CHAD936XStageFactors& factors,
                            const CHAD936XFIRRequirements& requirements,
-                           const CHAD936XAnalogSide& analog, CHAD936XFIRResult& result);
+                           const CHAD936XPhaseRequirements& phase, const CHAD936XAnalogSide& analog,
+                           CHAD936XFIRResult& result);
     // Keeps fir as the page's compensated design and fills result with it and its response.
     void KeepCompensated(double rateHz, const CHAD936XStageFactors& factors,
                          const CHAD936XFIRRequirements& requirements,
@@ -227,6 +250,7 @@ private:
     CHAD936XBBConfigResponse m_response;
     CHLowPassFIRDesignV2 m_designer;
     CHAD936XCompensatedFIR m_compensator;
+    CHAD936XEqualisedFIR m_equaliser;
     std::vector<std::int16_t> m_firTaps;
     int m_firGainDb = -6;
     bool m_compensated = false;
@@ -234,5 +258,6 @@ private:
     CHCZT m_czt;
     double m_passbandEdgeHz = 0.0;
     std::optional<CHBandFigures> m_total;
+    std::optional<CHAD936XTotalResponse::GroupDelayFigures> m_groupDelay;
     CHAD936XDigitalSummary m_digitalSummary;
 };

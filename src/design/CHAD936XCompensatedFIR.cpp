@@ -96,18 +96,6 @@ CHBandFigures QuickFigures(const CHAD936XQuantisedFIR& fir, const Target& t,
     return MeasureBandFigures(chain[0], total.first(t.passCount), total.subspan(t.passCount));
 }
 
-void SetTaps(CHAD936XBBConfig& config, CHAD936XDirection direction,
-             const CHAD936XQuantisedFIR& fir) {
-    const int n = static_cast<int>(fir.taps.size());
-    if (direction == CHAD936XDirection::Transmit) {
-        config.SetTxFIRTaps(n ? fir.taps.data() : nullptr, n);
-        config.TxFIRGain = fir.gainDb;
-    } else {
-        config.SetRxFIRTaps(n ? fir.taps.data() : nullptr, n);
-        config.RxFIRGain = fir.gainDb;
-    }
-}
-
 } // namespace
 
 CHAD936XCompensatedFIR::CHAD936XCompensatedFIR()
@@ -213,15 +201,10 @@ CHAD936XCompensatedFIR::Design(const CHAD936XBBConfig& chain, CHAD936XDirection 
         // The delivered design as the chain model runs it.
         CHAD936XBBConfig config;
         config.CopyFrom(&chain);
-        SetTaps(config, direction, best->fir);
+        best->fir.InstallIn(config, direction);
         CHAD936XCompensatedResult result;
         result.fir = std::move(best->fir);
-        result.total = MeasureTotal(config, direction, grid);
-        result.rippleMissDb =
-            std::max(0.0, result.total.passRippleDb - requirements.ripplePeakToPeakDb);
-        result.attenuationMissDb =
-            std::max(0.0, requirements.attenuationDb - result.total.stopAttenuationDb);
-        result.meets = result.rippleMissDb == 0.0 && result.attenuationMissDb == 0.0;
+        result.Judge(config, direction, grid, requirements, m_calculator);
         return result;
     });
 }
@@ -233,6 +216,21 @@ CHBandFigures CHAD936XCompensatedFIR::MeasureTotal(const CHAD936XBBConfig& confi
         CHAD936XTotalResponse::Magnitude(config, direction, grid, m_calculator), grid);
 }
 
+void CHAD936XCompensatedResult::Judge(const CHAD936XBBConfig& config, CHAD936XDirection direction,
+                                      const CHAD936XDesignGrid& grid,
+                                      const CHAD936XCompensationRequirements& wanted,
+                                      CHAD936XBBConfigResponse& calculator) {
+    total = CHAD936XTotalResponse::Measure(
+        CHAD936XTotalResponse::Magnitude(config, direction, grid, calculator), grid);
+    groupDelay = CHAD936XTotalResponse::MeasureGroupDelay(config, direction, grid);
+    rippleMissDb = std::max(0.0, total.passRippleDb - wanted.ripplePeakToPeakDb);
+    attenuationMissDb = std::max(0.0, wanted.attenuationDb - total.stopAttenuationDb);
+    groupDelayMissNs = wanted.groupDelayNs
+                           ? std::max(0.0, groupDelay.totalPeakToPeakNs - *wanted.groupDelayNs)
+                           : 0.0;
+    meets = rippleMissDb == 0.0 && attenuationMissDb == 0.0 && groupDelayMissNs == 0.0;
+}
+
 std::string CHAD936XCompensatedFIR::MissNote(const CHAD936XCompensatedResult& result, int numTaps) {
     if (result.meets) return {};
     std::string misses;
@@ -241,6 +239,9 @@ std::string CHAD936XCompensatedFIR::MissNote(const CHAD936XCompensatedResult& re
     if (result.attenuationMissDb > 0.0)
         misses += (misses.empty() ? "" : " and ") +
                   CHNumberText::Fixed(result.attenuationMissDb, 2) + " dB of stop-band attenuation";
+    if (result.groupDelayMissNs > 0.0)
+        misses += (misses.empty() ? "" : " and ") +
+                  CHNumberText::Fixed(result.groupDelayMissNs, 3) + " ns of group delay (p-p)";
     return "With " + std::to_string(numTaps) + " taps the total misses the requirements by " +
            misses + ".";
 }

@@ -8,6 +8,7 @@
 #include "models/ad936x/CHAD936XBBConfigResponse.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 // What a compensated design must reach in the total as the chip runs it.
@@ -16,6 +17,8 @@ struct CHAD936XCompensationRequirements {
     double stopHz = 0.0;
     double ripplePeakToPeakDb = 0.0; // > 0
     double attenuationDb = 0.0;      // > 0
+    // The total's group delay, peak to peak over the pass band (ns, > 0); none: no requirement.
+    std::optional<double> groupDelayNs;
 };
 
 // A compensated FIR, quantised, and the total it gives.
@@ -23,10 +26,18 @@ struct CHAD936XCompensatedResult {
     CHAD936XQuantisedFIR fir;
     // The total of the chain with these taps, measured on the design grid by the chain model.
     CHBandFigures total;
-    bool meets = false; // both requirements reached
-    // By how much the delivered design misses each requirement (dB, 0 where it reaches it).
+    CHAD936XTotalResponse::GroupDelayFigures groupDelay;
+    bool meets = false; // every requirement reached
+    // By how much the delivered design misses each requirement (dB, ns; 0 where it reaches it).
     double rippleMissDb = 0.0;
     double attenuationMissDb = 0.0;
+    double groupDelayMissNs = 0.0;
+
+    // Measures config (the chain with the delivered FIR) on grid as the chain model runs it and
+    // sets the figures, the misses and meets.
+    void Judge(const CHAD936XBBConfig& config, CHAD936XDirection direction,
+               const CHAD936XDesignGrid& grid, const CHAD936XCompensationRequirements& wanted,
+               CHAD936XBBConfigResponse& calculator);
 };
 
 // The FIR that makes the whole chain flat: a weighted equiripple design whose pass band is the

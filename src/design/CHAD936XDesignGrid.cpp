@@ -1,6 +1,7 @@
 #include "design/CHAD936XDesignGrid.h"
 
 #include "core/CHError.h"
+#include "models/ad936x/CHAD936XChainParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,25 @@ CHBandFigures Measure(const std::vector<double>& magnitude, const CHAD936XDesign
     const int firstStop = std::min(grid.firstStop, count);
     return MeasureBandFigures(count ? magnitude[0] : 0.0, all.first(passCount),
                               all.subspan(firstStop));
+}
+
+GroupDelayFigures MeasureGroupDelay(const CHAD936XBBConfig& config, CHAD936XDirection direction,
+                                    const CHAD936XDesignGrid& grid) {
+    const bool transmit = direction == CHAD936XDirection::Transmit;
+    const double stepHz = grid.firClockHz / CHAD936XDesignGrid::kPoints;
+    const int count = grid.lastPass + 1;
+    const std::vector<double> total = CHAD936XChainMagnitude::GroupDelay(
+        CHAD936XChainParts::Of(config, transmit, true), stepHz, count);
+    const std::vector<double> withoutFIR = CHAD936XChainMagnitude::GroupDelay(
+        CHAD936XChainParts::Of(config, transmit, false), stepHz, count);
+    const auto spreadNs = [](const std::vector<double>& delay) {
+        const auto [low, high] = std::minmax_element(delay.begin(), delay.end());
+        return (*high - *low) * 1e9;
+    };
+    std::vector<double> fir(count);
+    for (int k = 0; k < count; ++k)
+        fir[k] = total[k] - withoutFIR[k];
+    return {spreadNs(total), spreadNs(fir)};
 }
 
 } // namespace CHAD936XTotalResponse

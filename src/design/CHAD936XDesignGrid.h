@@ -42,4 +42,15 @@ std::vector<double> Magnitude(const CHAD936XBBConfig& config, CHAD936XDirection 
 // The figures of a magnitude given at the kHalf + 1 grid points.
 CHBandFigures Measure(const std::vector<double>& magnitude, const CHAD936XDesignGrid& grid);
 
+// How flat the delay of a direction is over the pass band (grid points 0 ... lastPass).
+struct GroupDelayFigures {
+    double totalPeakToPeakNs = 0.0; // the whole chain's, FIR included
+    double firPeakToPeakNs = 0.0;   // the FIR's own (0 without a FIR)
+};
+
+// The group delay figures of direction in config (with whatever FIR it holds) as the chain
+// model runs it (CHAD936XChainMagnitude::GroupDelay), on grid.
+GroupDelayFigures MeasureGroupDelay(const CHAD936XBBConfig& config, CHAD936XDirection direction,
+                                    const CHAD936XDesignGrid& grid);
+
 } // namespace CHAD936XTotalResponse

@@ -15,6 +15,17 @@ constexpr double kLargestTap = 32767.0;
 
 } // namespace
 
+void CHAD936XQuantisedFIR::InstallIn(CHAD936XBBConfig& config, CHAD936XDirection direction) const {
+    const int n = static_cast<int>(taps.size());
+    if (direction == CHAD936XDirection::Transmit) {
+        config.SetTxFIRTaps(n ? taps.data() : nullptr, n);
+        config.TxFIRGain = gainDb;
+    } else {
+        config.SetRxFIRTaps(n ? taps.data() : nullptr, n);
+        config.RxFIRGain = gainDb;
+    }
+}
+
 namespace CHAD936XFIRQuantiser {
 
 CHAD936XQuantisedFIR Quantise(const float* taps, int numTaps, CHAD936XDirection direction,

@@ -5,10 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+class CHAD936XBBConfig;
+
 // 16-bit taps for the chip's FIR and the FIR gain setting they need.
 struct CHAD936XQuantisedFIR {
     std::vector<std::int16_t> taps;
     int gainDb = 0;
+
+    // Puts the taps (none when empty) and the gain into direction of config.
+    void InstallIn(CHAD936XBBConfig& config, CHAD936XDirection direction) const;
 };
 
 namespace CHAD936XFIRQuantiser {

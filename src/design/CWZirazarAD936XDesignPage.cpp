@@ -31,6 +31,11 @@ using Field = CHAD936XFieldText;
 
 constexpr int kPresetListId = 1114;
 constexpr int kDesignToRequirementsId = 1115;
+// The phase side of the FIR group, the same on both pages.
+constexpr int kGroupDelayId = 1122;
+constexpr int kEqualizeId = 1123;
+constexpr int kTotalGroupDelayId = 1124;
+constexpr int kFIRGroupDelayId = 1125;
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -94,6 +99,15 @@ CWZirazarAD936XDesignPage::CWZirazarAD936XDesignPage(const CWDesignPageKind& kin
     m_totalAtten = AddReadOnly(id.totalAtten, "Total atten");
     m_compensate = new QCheckBox("Compensate for HB's and analog", this);
     m_compensate->setObjectName(QString::number(id.compensate));
+    m_groupDelay = new QLineEdit(this);
+    m_groupDelay->setObjectName(QString::number(kGroupDelayId));
+    m_groupDelay->setAccessibleName("Group delay (p-p)");
+    m_groupDelay->setPlaceholderText("none");
+    m_equalize = new QCheckBox("Equalize phase", this);
+    m_equalize->setObjectName(QString::number(kEqualizeId));
+    m_equalize->setAccessibleName("Equalize phase");
+    m_totalGroupDelay = AddReadOnly(kTotalGroupDelayId, "Total group delay (p-p)");
+    m_firGroupDelay = AddReadOnly(kFIRGroupDelayId, "FIR group delay (p-p)");
 
     if (kind.direction == CHAD936XDirection::Transmit) {
         QStringList names{""};
@@ -211,6 +225,16 @@ void CWZirazarAD936XDesignPage::BuildLayout() {
     fg->addWidget(m_totalAtten, 10, 1);
     fg->addWidget(unit("dB"), 10, 2);
     fg->addWidget(m_compensate, 11, 0, 1, 3);
+    fg->addWidget(label("Group delay (p-p)", m_groupDelay), 12, 0);
+    fg->addWidget(m_groupDelay, 12, 1);
+    fg->addWidget(unit("ns"), 12, 2);
+    fg->addWidget(m_equalize, 13, 0, 1, 3);
+    fg->addWidget(label("Total group delay (p-p)", m_totalGroupDelay), 14, 0);
+    fg->addWidget(m_totalGroupDelay, 14, 1);
+    fg->addWidget(unit("ns"), 14, 2);
+    fg->addWidget(label("FIR group delay (p-p)", m_firGroupDelay), 15, 0);
+    fg->addWidget(m_firGroupDelay, 15, 1);
+    fg->addWidget(unit("ns"), 15, 2);
 
     auto* total = new QGroupBox("Total Response", this);
     auto* tg = new QGridLayout(total);
@@ -265,6 +289,15 @@ double CWZirazarAD936XDesignPage::ConverterRate(const char* step) const {
 double CWZirazarAD936XDesignPage::Cutoff() const {
     return m_cutoff->ReadPositiveAtMost(CHAD936XChainDesign::kMaxCutoffHz,
                                         "the configuration's bandwidth fields (twice the cutoff)");
+}
+
+CHAD936XPhaseRequirements CWZirazarAD936XDesignPage::PhaseRequirements() const {
+    CHAD936XPhaseRequirements phase;
+    // An empty field asks for nothing.
+    if (!m_groupDelay->text().trimmed().isEmpty())
+        phase.groupDelayNs = CWFieldInput::Positive(*m_groupDelay, "Group delay (p-p)");
+    phase.equalisation.enabled = m_equalize->isChecked();
+    return phase;
 }
 
 std::optional<CHAD936XAnalogSide> CWZirazarAD936XDesignPage::AnalogSide(bool required) const {
@@ -388,12 +421,13 @@ void CWZirazarAD936XDesignPage::OnCreateFIRButton() {
             m_stop->ReadPositive(), CWFieldInput::Number(*m_atten, "Stopband attenuation"),
             CWFieldInput::Integer(*m_taps, "Number of coeffs")};
         const CHAD936XStageFactors factors = Factors();
-        const bool compensate = m_compensate->isChecked();
+        const CHAD936XPhaseRequirements phase = PhaseRequirements();
+        const bool compensate = m_compensate->isChecked() || phase.equalisation.enabled;
         const std::optional<CHAD936XAnalogSide> analog = AnalogSide(compensate);
         // A design that fails or is cancelled keeps the last one: taps, plot and results.
         CHAD936XFIRResult result;
         if (!CWBusyWork::Run(this, "Designing the FIR filter...", m_cancelDesign, [&] {
-                result = m_design.CreateFIR(rate, factors, requirements, analog, compensate);
+                result = m_design.CreateFIR(rate, factors, requirements, analog, compensate, phase);
             }))
             return;
         ShowFIRResult(result);
@@ -420,6 +454,13 @@ void CWZirazarAD936XDesignPage::ShowFIRResult(const CHAD936XFIRResult& result) {
     if (result.total) {
         m_totalRipple->setText(Text(CHNumberText::Fixed(result.total->passRippleDb / 2.0, 5)));
         m_totalAtten->setText(Text(CHNumberText::Fixed(-result.total->stopAttenuationDb, 2)));
+    }
+    m_totalGroupDelay->clear();
+    m_firGroupDelay->clear();
+    if (result.groupDelay) {
+        m_totalGroupDelay->setText(
+            Text(CHNumberText::Fixed(result.groupDelay->totalPeakToPeakNs, 3)));
+        m_firGroupDelay->setText(Text(CHNumberText::Fixed(result.groupDelay->firPeakToPeakNs, 3)));
     }
     if (!result.missNote.empty())
         m_prompts.ShowMessage(this, QString::fromStdString(result.missNote), "Requirements Missed",
@@ -483,9 +524,23 @@ void CWZirazarAD936XDesignPage::ApplySearched(const CHAD936XSearchResult& result
             m_pass->ReadPositive(), CWFieldInput::Number(*m_ripple, "Passband ripple (+/-)"),
             m_stop->ReadPositive(), CWFieldInput::Number(*m_atten, "Stopband attenuation"),
             result.numTaps};
+        const CHAD936XPhaseRequirements phase = PhaseRequirements();
+        const std::optional<CHAD936XAnalogSide> analog = AnalogSide(true);
+        // The search chose the chain for the magnitude; an equalised FIR is designed on it.
+        if (phase.equalisation.enabled) {
+            CHAD936XFIRResult equalised;
+            if (!CWBusyWork::Run(this, "Designing the FIR filter...", m_cancelDesign, [&] {
+                    equalised = m_design.CreateFIR(Rate(), chosen.factors, requirements, analog,
+                                                   true, phase);
+                }))
+                return;
+            ShowFIRResult(equalised);
+            return;
+        }
         ShowFIRResult(m_design.UseFIR(
             Rate(), chosen.factors, requirements, chosen.fir, chosen.total,
-            CHAD936XRequirementSearch::MissNote(chosen, static_cast<int>(chosen.fir.taps.size()))));
+            CHAD936XRequirementSearch::MissNote(chosen, static_cast<int>(chosen.fir.taps.size())),
+            *analog, phase));
     });
     m_chainChoice->setText(
         QString::fromStdString("Chain chosen: " + chosen.choice + ". FIR boost " +

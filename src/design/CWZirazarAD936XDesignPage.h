@@ -85,6 +85,8 @@ public:
 
     // "Compensate for HB's and analog".
     QCheckBox& CompensateBox() const { return *m_compensate; }
+    QCheckBox& EqualizeBox() const { return *m_equalize; }
+    QLineEdit& GroupDelayEdit() const { return *m_groupDelay; }
     // "Preset": the standard channels (transmitter page only; null on the receiver page).
     QComboBox* PresetList() const { return m_preset; }
 
@@ -100,6 +102,8 @@ private:
     double Rate() const;
     CHAD936XStageFactors Factors() const;
     void SelectFactors(const CHAD936XStageFactors& factors);
+    // "Group delay (p-p)" (empty: none) and "Equalize phase".
+    CHAD936XPhaseRequirements PhaseRequirements() const;
     // The converter rate (Hz) that (3) Display Digital shows, for the step named step.
     double ConverterRate(const char* step) const;
     // Throws, asking for (3) first, while no Display Digital has filled the converter rate.
@@ -131,6 +135,8 @@ private:
     QLineEdit *m_converter, *m_maxTaps, *m_pll, *m_ripple, *m_atten, *m_taps;
     QLineEdit *m_achievedRipple, *m_achievedAtten, *m_totalRipple, *m_totalAtten;
     QCheckBox* m_compensate;
+    QLineEdit *m_groupDelay, *m_totalGroupDelay, *m_firGroupDelay; // ns
+    QCheckBox* m_equalize;
     QComboBox* m_preset = nullptr;
     QPushButton* m_designToRequirements = nullptr;
     QLabel* m_chainChoice; // the chain the search chose and why

@@ -10,9 +10,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <string>
+#include <tuple>
 
 CWZirazarAD936XDesignSheet::CWZirazarAD936XDesignSheet(QWidget* owner,
                                                        const CWResponseTargets& targets,
@@ -57,12 +61,22 @@ namespace {
 
 constexpr const char* kCompensateTransmit = "Design:Compensate transmit";
 constexpr const char* kCompensateReceive = "Design:Compensate receive";
+constexpr const char* kEqualizeTransmit = "Design:Equalize phase transmit";
+constexpr const char* kEqualizeReceive = "Design:Equalize phase receive";
+constexpr const char* kGroupDelayTransmit = "Design:Group delay transmit";
+constexpr const char* kGroupDelayReceive = "Design:Group delay receive";
 
 } // namespace
 
 void CWZirazarAD936XDesignSheet::SaveSettings(CHAppSettings& settings) const {
     settings.SetValue(kCompensateTransmit, m_transmitter->CompensateBox().isChecked());
     settings.SetValue(kCompensateReceive, m_receiver->CompensateBox().isChecked());
+    settings.SetValue(kEqualizeTransmit, m_transmitter->EqualizeBox().isChecked());
+    settings.SetValue(kEqualizeReceive, m_receiver->EqualizeBox().isChecked());
+    settings.SetValue(kGroupDelayTransmit,
+                      m_transmitter->GroupDelayEdit().text().trimmed().toStdString().c_str());
+    settings.SetValue(kGroupDelayReceive,
+                      m_receiver->GroupDelayEdit().text().trimmed().toStdString().c_str());
 }
 
 void CWZirazarAD936XDesignSheet::RecallSettings(CHAppSettings& settings) {
@@ -71,5 +85,18 @@ void CWZirazarAD936XDesignSheet::RecallSettings(CHAppSettings& settings) {
           {kCompensateReceive, m_receiver}}) {
         bool checked = false;
         if (settings.GetValue(key, checked)) page->CompensateBox().setChecked(checked);
+    }
+    for (const auto& [equalizeKey, delayKey, page] :
+         {std::tuple<const char*, const char*, CWZirazarAD936XDesignPage*>{
+              kEqualizeTransmit, kGroupDelayTransmit, m_transmitter},
+          {kEqualizeReceive, kGroupDelayReceive, m_receiver}}) {
+        bool checked = false;
+        if (settings.GetValue(equalizeKey, checked)) page->EqualizeBox().setChecked(checked);
+        // A requirement saved empty (none) clears the field.
+        std::string delay;
+        if (settings.GetValue(delayKey, delay))
+            page->GroupDelayEdit().setText(QString::fromStdString(delay));
+        else if (settings.FindValueString(delayKey, delay))
+            page->GroupDelayEdit().clear();
     }
 }

@@ -104,6 +104,13 @@ void CWZirazarAD936XSavePage::ShowTotals() {
                                   CHNumberText::Fixed(total->passRippleDb / 2.0, 5)),
                               QString::fromStdString(
                                   CHNumberText::Fixed(-total->stopAttenuationDb, 2)));
+        if (const auto& delay = page->GetDesign().GetGroupDelayFigures())
+            lines << QString("%1 group delay (p-p) = %2 ns, FIR group delay (p-p) = %3 ns")
+                         .arg(name,
+                              QString::fromStdString(
+                                  CHNumberText::Fixed(delay->totalPeakToPeakNs, 3)),
+                              QString::fromStdString(
+                                  CHNumberText::Fixed(delay->firPeakToPeakNs, 3)));
     }
     m_totals->setText(lines.join("\n"));
 }

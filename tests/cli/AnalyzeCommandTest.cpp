@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <complex>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -253,8 +257,8 @@ TEST_F(AnalyzeCorpus, BandFiguresOfTheTotalMatchThePublishedOnes) {
         fs::path(ZIRAZAR_CORPUS_DIR) / "ftr" / "analogdevicesinc__iio-oscilloscope__LTE10_MHz.ftr";
     const CliRun run = Analyze(lte, "--points 8193 --pass 4.5M --stop 5.5M", folder / "figures");
     ASSERT_EQ(run.exitStatus, 0);
-    ASSERT_GE(run.out.size(), 2u);
-    const std::string& rx = run.out.back();
+    ASSERT_GE(run.out.size(), 4u);
+    const std::string& rx = run.out[run.out.size() - 2];
     ASSERT_EQ(rx.rfind("rx total: pass-band ripple ", 0), 0u) << rx;
     double ripple = 0.0, attenuation = 0.0;
     ASSERT_EQ(std::sscanf(rx.c_str(),
@@ -265,7 +269,32 @@ TEST_F(AnalyzeCorpus, BandFiguresOfTheTotalMatchThePublishedOnes) {
         << rx;
     EXPECT_NEAR(ripple, 0.02590, 0.0005);
     EXPECT_NEAR(attenuation, 79.77, 0.1);
-    EXPECT_EQ(run.out[run.out.size() - 2].rfind("tx total: ", 0), 0u);
+    EXPECT_EQ(run.out[run.out.size() - 4].rfind("tx total: ", 0), 0u);
+
+    // The symmetric FIR and half-band stages delay every frequency alike: the variation is the
+    // analog sections' alone, 1 / ((s + 1)(s^2 + s + 1)) at the tuned 6.0248 MHz and 1 / (s + 1)
+    // at 2.5 / 1.4 of it, here from the phase of their product by central differences.
+    double delayNs = 0.0, firNs = 0.0;
+    ASSERT_EQ(std::sscanf(run.out.back().c_str(),
+                          "rx total: group delay %lf ns peak to peak over 0 to 4.500000 MHz, the "
+                          "FIR's own %lf ns",
+                          &delayNs, &firNs),
+              2)
+        << run.out.back();
+    const double corner = 6.0248e6, pole = corner * 2.5 / 1.4;
+    const auto phase = [&](double f) {
+        const std::complex<double> s3(0.0, f / corner), s1(0.0, f / pole);
+        return std::arg(1.0 / ((s3 + 1.0) * (s3 * s3 + s3 + 1.0) * (s1 + 1.0)));
+    };
+    double low = 1e300, high = -1e300;
+    for (double f = 0.0; f <= 4.5e6; f += 4.5e6 / 2000) {
+        const double delay =
+            -(phase(f + 10.0) - phase(f - 10.0)) / (2.0 * 3.141592653589793 * 20.0);
+        low = std::min(low, delay);
+        high = std::max(high, delay);
+    }
+    EXPECT_NEAR(delayNs, (high - low) * 1e9, 0.01);
+    EXPECT_NEAR(firNs, 0.0, 0.001);
 }
 
 } // namespace

@@ -46,13 +46,14 @@ TEST_F(DesignCommand, DefaultDesignIsVerifiedAndSaved) {
         "  Lowpass cutoff = 15.833333 MHz",
         "  FIR: 64 coeffs, passband 16.000 MHz, stopband 24.000 MHz, ripple 0.010 dB, "
         "attenuation 74.00 dB"};
-    ASSERT_EQ(run.out.size(), 23u);
+    ASSERT_EQ(run.out.size(), 25u);
     EXPECT_EQ(std::vector<std::string>(run.out.begin(), run.out.begin() + 6), expectedStart);
     // The total as the chip runs the taps, after the FIR's own figures.
     EXPECT_EQ(run.out[8].rfind("  Total passband ripple (+/-) = ", 0), 0u) << run.out[8];
     EXPECT_EQ(run.out[9].rfind("  Total stopband atten = ", 0), 0u) << run.out[9];
-    EXPECT_EQ(run.out[11], "  ADC sample rate = 640.000000 Msps");
-    EXPECT_EQ(run.out[14], "  Lowpass cutoff = 28.000000 MHz");
+    EXPECT_EQ(run.out[10].rfind("  Total group delay (p-p) = ", 0), 0u) << run.out[10];
+    EXPECT_EQ(run.out[12], "  ADC sample rate = 640.000000 Msps");
+    EXPECT_EQ(run.out[15], "  Lowpass cutoff = 28.000000 MHz");
     EXPECT_EQ(run.out[run.out.size() - 3],
               "The transmitter and receiver configurations are compatible.");
     EXPECT_EQ(run.out.back(), "Wrote zirazar.ftr");
@@ -306,3 +307,105 @@ TEST_F(DesignCommand, UnknownPresetIsACallingMistake) {
                               "LTE20)"),
               std::string::npos);
 }
+
+namespace {
+
+// The receive total's group delay, peak to peak over 0 ... passHz (ns), of a saved file, found
+// without the design's own delay code: the FIR's from a direct sum over the file's taps, the
+// analog sections' from the phase of the response calculator's analog response, both by central
+// differences of the phase; the symmetric fixed stages add a constant delay only.
+double ReceiveGroupDelayOfFile(const fs::path& path, double passHz) {
+    CHAD936XFtrFile file;
+    file.SetFileName(path.string().c_str());
+    file.ReadFile();
+    file.ParseFile();
+    const CHAD936XBBConfig& config = *file.GetConfig();
+    // Points 0 ... passHz, kPoints - 1 steps, and one beyond for the last difference.
+    constexpr int kPoints = 401;
+    const double stepHz = passHz / (kPoints - 1);
+    CHAD936XBBConfigResponse calculator;
+    calculator.SetConfig(&config);
+    calculator.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeCustom);
+    calculator.SetCustomMaxFreq(passHz + stepHz);
+    calculator.SetAutoNumFreqs(false);
+    calculator.SetNumFreqs(kPoints + 1);
+    calculator.Compute();
+    const CHComplex* analog = calculator.GetRxAnalogResponse().GetData();
+    const auto analogPhase = [&](int i) {
+        // The phase is odd in f: below 0 Hz it mirrors.
+        const CHComplex& h = analog[std::abs(i)];
+        return (i < 0 ? -1.0 : 1.0) * std::arg(std::complex<double>(h.re, h.im));
+    };
+    const double firClockHz = double(config.RFRate);
+    const auto firPhase = [&](double fHz) {
+        std::complex<long double> sum = 0.0L;
+        for (int k = 0; k < config.RxFIRTapCount; ++k)
+            sum += static_cast<long double>(config.GetRxFIRTaps()[k]) *
+                   std::polar(1.0L, -2.0L * 3.14159265358979323846L * k * fHz / firClockHz);
+        return static_cast<double>(std::arg(sum));
+    };
+    const auto wrapped = [](double radians) {
+        return std::remainder(radians, 2.0 * 3.141592653589793);
+    };
+    double low = 1e300, high = -1e300;
+    for (int i = 0; i < kPoints; ++i) {
+        const double f = i * stepHz;
+        const double analogTurn = wrapped(analogPhase(i + 1) - analogPhase(i - 1));
+        const double h = 1.0;
+        const double firTurn = wrapped(firPhase(f + h) - firPhase(f - h));
+        const double delay = -analogTurn / (2.0 * 3.141592653589793 * 2.0 * stepHz) -
+                             firTurn / (2.0 * 3.141592653589793 * 2.0 * h);
+        low = std::min(low, delay);
+        high = std::max(high, delay);
+    }
+    return (high - low) * 1e9;
+}
+
+// The number after prefix in the first line of lines from index from on that starts with it.
+double NumberAfter(const std::vector<std::string>& lines, std::size_t from,
+                   const std::string& prefix) {
+    for (std::size_t i = from; i < lines.size(); ++i)
+        if (lines[i].rfind(prefix, 0) == 0) return std::stod(lines[i].substr(prefix.size()));
+    ADD_FAILURE() << "no line " << prefix;
+    return 0.0;
+}
+
+TEST_F(DesignCommand, PhaseEqualisedFileMeetsTheGroupDelayAskedForOrSaysByHowMuchItMisses) {
+    // 15.36 Msps both ways, the receive band the peer designer takes for that rate.
+    const std::string chain =
+        "--tx-rate 15.36M --rx-rate 15.36M --tx-fir 2 --tx-hb1 2 --tx-hb2 2 --tx-hb3 2 "
+        "--rx-fir 2 --rx-hb1 2 --rx-hb2 2 --rx-hb3 2 --rx-pass 5.12M --rx-stop 6.4M "
+        "--rx-ripple 0.25 --rx-atten 80 --phase-eq auto -o eq.ftr --rx-gd ";
+    struct Case {
+        const char* groupDelayNs;
+        bool meets;
+    };
+    for (const Case& c : {Case{"1", true}, Case{"0.05", false}}) {
+        SCOPED_TRACE(c.groupDelayNs);
+        const CliRun run = Design(chain + c.groupDelayNs);
+        ASSERT_EQ(run.exitStatus, 0) << (run.err.empty() ? "" : run.err[0]);
+        const auto receiver = std::find(run.out.begin(), run.out.end(), "Receiver");
+        ASSERT_NE(receiver, run.out.end());
+        const std::size_t from = static_cast<std::size_t>(receiver - run.out.begin());
+        const double shownNs = NumberAfter(run.out, from, "  Total group delay (p-p) = ");
+        const double measuredNs = ReceiveGroupDelayOfFile(folder / "eq.ftr", 5.12e6);
+        EXPECT_NEAR(measuredNs, shownNs, 0.01);
+        const double wantedNs = std::stod(c.groupDelayNs);
+        const auto miss = std::find_if(run.out.begin() + from, run.out.end(), [](const auto& l) {
+            return l.find("ns of group delay (p-p)") != std::string::npos;
+        });
+        if (c.meets) {
+            EXPECT_LE(measuredNs, wantedNs + 0.005);
+            EXPECT_EQ(miss, run.out.end()) << *miss;
+        } else {
+            EXPECT_GT(measuredNs, wantedNs);
+            ASSERT_NE(miss, run.out.end());
+            const std::string by = "misses the requirements by ";
+            EXPECT_NEAR(std::stod(miss->substr(miss->find(by) + by.size())), measuredNs - wantedNs,
+                        0.01)
+                << *miss;
+        }
+    }
+}
+
+} // namespace

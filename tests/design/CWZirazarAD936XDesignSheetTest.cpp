@@ -512,6 +512,49 @@ TEST_F(DesignSheetTest, CompensateBoxesAreKeptInSettings) {
     other.RecallSettings(settings);
     EXPECT_FALSE(other.Transmitter().CompensateBox().isChecked());
     EXPECT_TRUE(other.Receiver().CompensateBox().isChecked());
+
+    // The phase requirement and switch too, per page; an empty requirement stays empty.
+    sheet.Transmitter().EqualizeBox().setChecked(true);
+    sheet.Transmitter().GroupDelayEdit().setText("1.5");
+    settings.ResetContents();
+    sheet.SaveSettings(settings);
+    other.Receiver().GroupDelayEdit().setText("9");
+    other.RecallSettings(settings);
+    EXPECT_TRUE(other.Transmitter().EqualizeBox().isChecked());
+    EXPECT_FALSE(other.Receiver().EqualizeBox().isChecked());
+    EXPECT_EQ(other.Transmitter().GroupDelayEdit().text(), "1.5");
+    EXPECT_EQ(other.Receiver().GroupDelayEdit().text(), "");
+}
+
+TEST_F(DesignSheetTest, EqualizePhaseMeetsTheGroupDelayAskedForAndTheSavePageShowsIt) {
+    RunTransmitter();
+    RunReceiver();
+    QCheckBox* equalize = Control<QCheckBox>(Rx(), 1123);
+    ASSERT_TRUE(equalize);
+    EXPECT_EQ(equalize->text(), "Equalize phase");
+    const double before = Text(Rx(), 1124).toDouble();
+    SetText(Rx(), 1122, "0.5");
+    QTest::mouseClick(equalize, Qt::LeftButton);
+    Click(Rx(), 1092);
+    ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].GetMessage();
+    const double after = Text(Rx(), 1124).toDouble();
+    EXPECT_GT(before, 1.0);
+    EXPECT_LE(after, 0.5);
+    EXPECT_FALSE(Text(Rx(), 1125).isEmpty());
+    Click(Rx(), 1099);
+    Click(Save(), 1103);
+    const QString totals = Control<QLabel>(Save(), 1106)->text();
+    EXPECT_TRUE(totals.contains("Receive group delay (p-p) = ")) << totals.toStdString();
+
+    sheet.show();
+    sheet.Tabs().setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(QDir().mkpath(ZIRAZAR_SCREENSHOT_DIR));
+    EXPECT_TRUE(
+        sheet.grab().save(QString(ZIRAZAR_SCREENSHOT_DIR) + "/design-receiver-equalised.png"));
+    sheet.Tabs().setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_TRUE(sheet.grab().save(QString(ZIRAZAR_SCREENSHOT_DIR) + "/design-save-equalised.png"));
 }
 
 TEST_F(DesignSheetTest, PagesAreGrabbedForReview) {

@@ -68,7 +68,7 @@ inline PeerProblem DerivePeerProblem(double rateHz, CHAD936XDirection direction)
         c.RxValid = c.RxAnalogValid = c.RxDigitalValid = true;
         c.RxBandwidth = PeerBandwidth(false, p);
     }
-    problem.requirements = {p.Fpass, p.Fstop, p.Apass, p.Astop};
+    problem.requirements = {p.Fpass, p.Fstop, p.Apass, p.Astop, {}};
     problem.maxTaps = CHAD936XDesignLimits::MaxFIRTaps(
         direction, factors.fir, static_cast<std::uint32_t>(transmit ? c.DACRate : c.ADCRate),
         static_cast<std::uint32_t>(p.Rdata));
@@ -85,22 +85,31 @@ inline CHAD936XQuantisedFIR RunPeer(const PeerProblem& problem) {
     return {std::vector<std::int16_t>(taps, taps + count), gain};
 }
 
+// Problem's chain with fir (either designer's).
+inline CHAD936XBBConfig PeerChainWith(const PeerProblem& problem, const CHAD936XQuantisedFIR& fir) {
+    CHAD936XBBConfig config;
+    config.CopyFrom(&problem.chain);
+    fir.InstallIn(config, problem.direction);
+    return config;
+}
+
+inline CHAD936XDesignGrid PeerGrid(const PeerProblem& problem) {
+    return CHAD936XDesignGrid::Make(
+        CHAD936XDesignGrid::FIRClockHz(problem.chain, problem.direction),
+        problem.requirements.passHz, problem.requirements.stopHz);
+}
+
+// The total's group delay, peak to peak over the pass band (ns), with fir, as the chain model
+// runs it.
+inline double MeasurePeerGroupDelay(const PeerProblem& problem, const CHAD936XQuantisedFIR& fir) {
+    return CHAD936XTotalResponse::MeasureGroupDelay(PeerChainWith(problem, fir), problem.direction,
+                                                    PeerGrid(problem))
+        .totalPeakToPeakNs;
+}
+
 // The total of problem's chain with fir (either designer's), as the chain model runs it on the
 // design grid of the problem's band.
 inline CHBandFigures MeasurePeerTotal(CHAD936XCompensatedFIR& measurer, const PeerProblem& problem,
                                       const CHAD936XQuantisedFIR& fir) {
-    CHAD936XBBConfig config;
-    config.CopyFrom(&problem.chain);
-    const int n = static_cast<int>(fir.taps.size());
-    if (problem.direction == CHAD936XDirection::Transmit) {
-        config.SetTxFIRTaps(fir.taps.data(), n);
-        config.TxFIRGain = fir.gainDb;
-    } else {
-        config.SetRxFIRTaps(fir.taps.data(), n);
-        config.RxFIRGain = fir.gainDb;
-    }
-    const CHAD936XDesignGrid grid =
-        CHAD936XDesignGrid::Make(CHAD936XDesignGrid::FIRClockHz(config, problem.direction),
-                                 problem.requirements.passHz, problem.requirements.stopHz);
-    return measurer.MeasureTotal(config, problem.direction, grid);
+    return measurer.MeasureTotal(PeerChainWith(problem, fir), problem.direction, PeerGrid(problem));
 }

@@ -24,6 +24,33 @@ double ButterworthMagnitude(double cornerHz, int order, double f) {
     return 1.0 / std::sqrt(1.0 + power);
 }
 
+// Poles of the normalised third-order Butterworth in double precision (the calculator's are
+// single): -sin(t) + j cos(t), t = (2k + 1) pi / 6.
+std::complex<double> ButterworthPole(int k) {
+    const double t = (2 * k + 1) * std::numbers::pi / 6.0;
+    return {-std::sin(t), std::cos(t)};
+}
+
+// 1 / prod (j f / corner - poles) of the third-order section, 1 without a corner.
+std::complex<double> ThirdOrder(double cornerHz, double f) {
+    if (cornerHz <= 0.0) return 1.0;
+    std::complex<double> product = 1.0;
+    for (int k = 0; k < 3; ++k)
+        product *= std::complex<double>(0.0, f / cornerHz) - ButterworthPole(k);
+    return 1.0 / product;
+}
+
+std::complex<double> FirstOrder(double cornerHz, double f) {
+    if (cornerHz <= 0.0) return 1.0;
+    return 1.0 / std::complex<double>(1.0, f / cornerHz);
+}
+
+// d/df of the phase lag of 1 / (j f / corner - pole) over 2 pi: its group delay in seconds.
+double PoleDelay(double cornerHz, std::complex<double> pole, double f) {
+    const double a = -pole.real(), b = f / cornerHz - pole.imag();
+    return a / (a * a + b * b) / (2.0 * std::numbers::pi * cornerHz);
+}
+
 // The same normalisation as the calculator's: the tap sum, or the tap magnitudes when that is 0.
 double UnityGainDivisor(std::span<const std::int16_t> taps) {
     double sum = 0.0, magnitudes = 0.0;
@@ -158,6 +185,63 @@ std::vector<double> Evaluate(const CHAD936XChainParts& parts, double stepHz, int
         }
     }
     return magnitude;
+}
+
+std::vector<std::complex<double>> EvaluateComplex(const CHAD936XChainParts& parts, double stepHz,
+                                                  int count) {
+    std::vector<std::complex<double>> response(count);
+    for (int k = 0; k < count; ++k) {
+        const double f = k * stepHz;
+        response[k] =
+            ThirdOrder(parts.corners.thirdOrderHz, f) * FirstOrder(parts.corners.firstOrderHz, f) *
+            CHChainResponseBlocks::ConverterHold(parts.converterHz, parts.converterSincPower, f);
+    }
+    for (const CHChainResponseBase::Stage& stage : parts.stages) {
+        const double divisor = UnityGainDivisor(stage.taps);
+        const double origin = double(stage.taps.size() / 2);
+        for (int k = 0; k < count; ++k) {
+            // One rotation per point; the phasor's powers walk the taps.
+            const double theta = -2.0 * std::numbers::pi * k * stepHz / stage.rateHz;
+            const std::complex<double> turn = std::polar(1.0, theta);
+            std::complex<double> phasor = std::polar(1.0, -theta * origin), sum = 0.0;
+            for (const std::int16_t t : stage.taps) {
+                sum += double(t) * phasor;
+                phasor *= turn;
+            }
+            response[k] *= divisor == 0.0 ? 0.0 : sum / divisor;
+        }
+    }
+    return response;
+}
+
+std::vector<double> GroupDelay(const CHAD936XChainParts& parts, double stepHz, int count) {
+    std::vector<double> delay(count, 0.0);
+    for (int k = 0; k < count; ++k) {
+        const double f = k * stepHz;
+        if (parts.corners.thirdOrderHz > 0.0)
+            for (int p = 0; p < 3; ++p)
+                delay[k] += PoleDelay(parts.corners.thirdOrderHz, ButterworthPole(p), f);
+        if (parts.corners.firstOrderHz > 0.0)
+            delay[k] += PoleDelay(parts.corners.firstOrderHz, -1.0, f);
+    }
+    for (const CHChainResponseBase::Stage& stage : parts.stages) {
+        const double origin = double(stage.taps.size() / 2);
+        for (int k = 0; k < count; ++k) {
+            // Re(sum (n - origin) t[n] z^n / sum t[n] z^n) samples of the stage's rate.
+            const double theta = -2.0 * std::numbers::pi * k * stepHz / stage.rateHz;
+            const std::complex<double> turn = std::polar(1.0, theta);
+            std::complex<double> phasor = 1.0, sum = 0.0, moment = 0.0;
+            double n = -origin;
+            for (const std::int16_t t : stage.taps) {
+                sum += double(t) * phasor;
+                moment += n * double(t) * phasor;
+                phasor *= turn;
+                n += 1.0;
+            }
+            if (std::abs(sum) > 0.0) delay[k] += (moment / sum).real() / stage.rateHz;
+        }
+    }
+    return delay;
 }
 
 } // namespace CHAD936XChainMagnitude

@@ -4,6 +4,7 @@
 #include "models/ad936x/CHAD936XBBConfig.h"
 #include "models/common/CHChainResponseBase.h"
 
+#include <complex>
 #include <vector>
 
 // What shapes one direction of a configuration as the chip runs it: the tuned analog corners,
@@ -31,5 +32,17 @@ std::vector<double> Evaluate(const CHAD936XChainParts& parts, double stepHz, int
 
 // |analog| alone at f: the third-order Butterworth and the first-order section at corners.
 double Analog(const CHAD936XAnalogTuning::Corners& corners, double f);
+
+// The same response as Evaluate with its phase (Evaluate keeps to magnitudes, for speed): the
+// analog sections' poles, the converter's sinc with its sign, each stage with its time origin at
+// tap numTaps / 2 as the response calculator has it.
+std::vector<std::complex<double>> EvaluateComplex(const CHAD936XChainParts& parts, double stepHz,
+                                                  int count);
+
+// The group delay (s) of parts at the same points, with each stage's time origin as above: the
+// analog sections in closed form, each stage from its taps (the fixed tables are symmetric, so
+// only the FIR's can bend it), the converter's hold none. Points where a stage's response is 0
+// have no delay of their own; take the figure over a pass band.
+std::vector<double> GroupDelay(const CHAD936XChainParts& parts, double stepHz, int count);
 
 } // namespace CHAD936XChainMagnitude
