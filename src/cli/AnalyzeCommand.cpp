@@ -4,6 +4,7 @@
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutputSet.h"
+#include "cli/DeviceOptions.h"
 #include "cli/ResponseTsv.h"
 #include "core/CHError.h"
 #include "core/CHNumberText.h"
@@ -49,6 +50,8 @@ CHAnalysisSettings ReadSettings(const CliArgs& options) {
                                 std::to_string(CHAnalysisSettings::kMinNumFreqs) + " to " +
                                 std::to_string(CHAnalysisSettings::kMaxNumFreqs) + ", or auto");
     }
+    settings.device = DeviceOptions::ReadDevice(options);
+    settings.clocks = DeviceOptions::ReadClockRequest(options);
     return settings;
 }
 
@@ -89,8 +92,8 @@ void PrintBandFigures(const std::vector<CHAnalyzedResponse>& responses, const Ba
 } // namespace
 
 int RunAnalyzeCommand(const std::vector<std::string>& args) {
-    std::set<std::string> valuedOptions = {"--family", "--direction", "--range", "--points",
-                                           "--out",    "--pass",      "--stop"};
+    std::set<std::string> valuedOptions = DeviceOptions::With(
+        {"--family", "--direction", "--range", "--points", "--out", "--pass", "--stop"}, true);
     std::set<std::string> flags;
 #ifdef ZIRAZAR_WITH_RENDER
     valuedOptions.insert("--size");
@@ -103,7 +106,8 @@ int RunAnalyzeCommand(const std::vector<std::string>& args) {
     const CHAnalysisSettings settings = ReadSettings(options);
     const std::optional<BandEdges> edges = ReadBandEdges(options);
     CHAnalysisRun run;
-    run.Read(settings);
+    options.Checked({"--rate", "--governor"}, [&] { run.Read(settings); });
+    if (run.GetAD936XConfig()) DeviceOptions::NoteUnusedRate(options, run.DerivedFromRateHz() != 0);
     options.Checked({"--direction", "--range", "--points"}, [&] { run.Compute(); });
     const std::vector<CHAnalyzedResponse> responses = run.Responses();
 
