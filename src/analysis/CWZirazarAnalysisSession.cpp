@@ -268,8 +268,7 @@ void CWZirazarAnalysisSession::SendResults() {
             config->SetParam(CWZirazarConfigWndw::ParamDerivedFromRate,
                              static_cast<int>(m_run->DerivedFromRateHz()));
             config->SetParam(CWZirazarConfigWndw::ParamAD936XConfig, *ad936x);
-        }
-        else if (const CHAD937XBBConfig* ad937x = m_run->GetAD937XConfig())
+        } else if (const CHAD937XBBConfig* ad937x = m_run->GetAD937XConfig())
             config->SetParam(CWZirazarConfigWndw::ParamAD937XConfig, *ad937x);
     }
 }

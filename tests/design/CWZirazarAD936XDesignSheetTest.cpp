@@ -514,9 +514,7 @@ TEST_F(DesignSheetTest, DeviceChoiceHoldsThePagesToItsLimits) {
     sheet.Receiver().OnDisplayTotalButton();
     sheet.DeviceList().setCurrentIndex(2);
     sheet.SavePage().OnVerifyButton();
-    EXPECT_EQ(prompts.messages.back().text.rfind(
-                  "The receive RF bandwidth 5", 0),
-              0u)
+    EXPECT_EQ(prompts.messages.back().text.rfind("The receive RF bandwidth 5", 0), 0u)
         << prompts.messages.back().text;
     std::remove(path.c_str());
 }
