@@ -3,6 +3,8 @@
 #include "config_window/CHBBConfigText.h"
 #include "core/CHError.h"
 #include "core/CHFileUtils.h"
+#include "models/ad936x/CHAD936XLoadingRules.h"
+#include "models/common/CHProfileFamily.h"
 
 void CHAnalysisSettings::CheckNumFreqs(int count) {
     if (!NumFreqsInRange(count))
@@ -11,14 +13,29 @@ void CHAnalysisSettings::CheckNumFreqs(int count) {
                       " to " + std::to_string(kMaxNumFreqs) + ".");
 }
 
+namespace {
+
+// AD937x for a profile's text, else AD936x.
+int FamilyOfText(const std::string& text) {
+    const bool profile = text.find("<tx>") != std::string::npos ||
+                         text.find("<rx>") != std::string::npos ||
+                         !CHProfileFamily::Of(text).empty();
+    return profile ? CHAnalysisSettings::kAD937X : CHAnalysisSettings::kAD936X;
+}
+
+} // namespace
+
 int CHAnalysisRun::GuessChipFamily(const std::string& path) {
     // A file that cannot be read (or is no regular file, or too large) is left to the reader,
     // which reports it.
     const CHFileUtils::BoundedRead read = CHFileUtils::ReadBoundedFile(path);
-    if (!read) return CHAnalysisSettings::kAD936X;
-    const bool profile = read.content.find("<tx>") != std::string::npos ||
-                         read.content.find("<rx>") != std::string::npos;
-    return profile ? CHAnalysisSettings::kAD937X : CHAnalysisSettings::kAD936X;
+    return read ? FamilyOfText(read.content) : CHAnalysisSettings::kAD936X;
+}
+
+bool CHAnalysisRun::NeedsSampleRate(const std::string& path) {
+    const CHFileUtils::BoundedRead read = CHFileUtils::ReadBoundedFile(path);
+    return read && FamilyOfText(read.content) == CHAnalysisSettings::kAD936X &&
+           !CHAD936XFtrFile::HasRateLines(read.content);
 }
 
 void CHAnalysisRun::Run(const CHAnalysisSettings& settings) {
@@ -32,16 +49,30 @@ void CHAnalysisRun::Read(const CHAnalysisSettings& settings) {
     m_settings = settings;
     if (settings.chipFamily == CHAnalysisSettings::kAD936X) {
         m_ftrFile.SetFileName(settings.path.c_str());
+        m_ftrFile.SetClockRequest(settings.clocks);
         m_ftrFile.ReadFile();
         m_ftrFile.ParseFile();
     } else if (settings.chipFamily == CHAnalysisSettings::kAD937X) {
         m_txtFile.SetFileName(settings.path.c_str());
         m_txtFile.ReadFile();
-        m_txtFile.ParseFile();
+        ParseProfile();
     } else {
         throw CHError("Unknown chip family.");
     }
     m_read = true;
+}
+
+void CHAnalysisRun::ParseProfile() {
+    try {
+        m_txtFile.ParseFile();
+    } catch (const CHError& error) {
+        // A profile of another family that the AD937x model cannot read: say which it is.
+        const CHFileUtils::BoundedRead read = CHFileUtils::ReadBoundedFile(m_settings.path);
+        const std::string family = read ? CHProfileFamily::Of(read.content) : "";
+        if (family == "Talise")
+            throw CHError(CHProfileFamily::UnsupportedMessage(family), "CHAnalysisRun::Read");
+        throw;
+    }
 }
 
 void CHAnalysisRun::Compute() {
@@ -119,9 +150,17 @@ std::vector<CHAnalyzedResponse> CHAnalysisRun::Responses() const {
 }
 
 std::vector<std::string> CHAnalysisRun::ConfigurationLines() const {
-    if (!m_computed) return {};
+    if (!m_read) return {};
     if (const CHAD936XBBConfig* config = GetAD936XConfig())
-        return CHBBConfigText::PlainText(m_settings.path, CHBBConfigText::AD936XLines(*config));
+        return CHBBConfigText::PlainText(
+            m_settings.path,
+            CHBBConfigText::AD936XLines(*config, m_settings.device, DerivedFromRateHz()));
     return CHBBConfigText::PlainText(m_settings.path,
                                      CHBBConfigText::AD937XLines(*GetAD937XConfig()));
+}
+
+std::vector<std::string> CHAnalysisRun::LoadsOnLines() const {
+    const CHAD936XBBConfig* config = GetAD936XConfig();
+    if (!config) return {};
+    return CHAD936XLoadingRules::LoadsOnLines(*config, m_settings.device.dataPort);
 }

@@ -2,10 +2,13 @@
 
 #include "dsp/CHCArrayFD.h"
 #include "models/ad936x/CHAD936XBBConfigResponse.h"
+#include "models/ad936x/CHAD936XDevice.h"
 #include "models/ad936x/CHAD936XFtrFile.h"
 #include "models/ad937x/CHAD937XBBConfigResponse.h"
 #include "models/ad937x/CHAD937XTxtFile.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,10 @@ struct CHAnalysisSettings {
 
     std::string path;
     int chipFamily = kAD936X;
+    // What an .ftr file without rate lines is analysed at; none refuses such a file.
+    std::optional<CHAD936XFtrFile::ClockRequest> clocks;
+    // The device the AD936x file runs on: the configuration lines mark what it refuses.
+    CHAD936XDevice device;
     int responseType = 1; // AD937x direction: 1 transmit, 2 receive (AD936x computes both)
     int freqRange = 2;    // 1 up to the converter rate, 2 up to the baseband rate
     bool autoNumFreqs = true;
@@ -60,9 +67,15 @@ public:
     CHAnalysisRun(const CHAnalysisRun&) = delete;
     CHAnalysisRun& operator=(const CHAnalysisRun&) = delete;
 
-    // AD937x when the text holds a "<tx>" or "<rx>" section, else AD936x (also when the file
-    // cannot be read, so that the .ftr reader reports it).
+    // AD937x when the text holds a "<tx>" or "<rx>" section or starts as a profile ("<profile
+    // Talise ...>" too: Read says when the AD937x model cannot read it), else AD936x (also when the
+    // file cannot be read, so that the .ftr reader reports it).
     static int GuessChipFamily(const std::string& path);
+
+    // An AD936x filter file without rate lines, whose clocks come from the sample rate the
+    // device runs at (CHAnalysisSettings::clocks); false for anything else and for a file that
+    // cannot be read.
+    static bool NeedsSampleRate(const std::string& path);
 
     // Read, then Compute.
     void Run(const CHAnalysisSettings& settings);
@@ -83,10 +96,18 @@ public:
     // The responses that have points, in the order tx analog, digital, total, rx analog,
     // digital, total.
     std::vector<CHAnalyzedResponse> Responses() const;
-    // The configuration window's lines as text, headed by the file name.
+    // The configuration window's lines as text, headed by the file name; empty before Read.
     std::vector<std::string> ConfigurationLines() const;
+    // "Loads on AD9361: yes" and so on, one line per device over the settings' data port; empty
+    // unless the last Read was of an AD936x file.
+    std::vector<std::string> LoadsOnLines() const;
+    // The sample rate the clocks of the AD936x file were derived from; 0 when the file had
+    // them.
+    std::uint32_t DerivedFromRateHz() const { return m_ftrFile.DerivedFromRateHz(); }
 
 private:
+    void ParseProfile();
+
     CHAnalysisSettings m_settings;
     CHAD936XFtrFile m_ftrFile;
     CHAD936XBBConfigResponse m_ad936xResponse;

@@ -7,9 +7,12 @@
 #include "core/CHFileUtils.h"
 #include "core/CHNumberText.h"
 #include "core/CWUIThread.h"
+#include "design/CHAD936XFieldText.h"
+#include "design/CWUnitField.h"
 #include "device/CHAD936XDeviceLoad.h"
 #include "device/dialogs/CWDeviceDlg.h"
 #include "models/ad936x/CHAD936XFtrFile.h"
+#include "plot/CWUnitsButton.h"
 #include "widgets/CWAccessibleNames.h"
 #include "widgets/CWUserPrompts.h"
 
@@ -18,12 +21,16 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -59,6 +66,26 @@ CWZirazarAD936XAnalysisDlg::CWZirazarAD936XAnalysisDlg(QWidget* owner, CWUIThrea
     fileLayout->addRow(fileRow);
     fileLayout->addRow("Direction (AD937x profiles)", m_direction);
 
+    m_device = new QComboBox;
+    m_device->addItems({"AD9361", "AD9364", "AD9363"});
+    m_device->setAccessibleName("Device");
+    m_dataPort = new QComboBox;
+    m_dataPort->addItems({"LVDS", "CMOS"});
+    m_dataPort->setAccessibleName("Data port");
+    auto* deviceGroup = new QGroupBox("Device");
+    auto* deviceLayout = new QGridLayout(deviceGroup);
+    deviceLayout->addWidget(new QLabel("Device"), 0, 0);
+    deviceLayout->addWidget(m_device, 0, 1);
+    deviceLayout->addWidget(new QLabel("Data port"), 1, 0);
+    deviceLayout->addWidget(m_dataPort, 1, 1);
+    // Ids of the field and its units button (their object names).
+    constexpr int kSampleRateId = 1300;
+    constexpr int kSampleRateUnitId = 1301;
+    m_sampleRate =
+        std::make_unique<CWUnitField>(deviceGroup, kSampleRateId, kSampleRateUnitId,
+                                      CHUnitCodes::kMsps, "Sample rate (files without rate lines)");
+    m_sampleRate->AddToGrid(*deviceLayout, 2);
+
     m_freqRange = new QComboBox;
     m_freqRange->addItems({"Input/Output sample rate", "DAC/ADC sample rate"});
     m_freqRange->setCurrentIndex(kBasebandIndex);
@@ -89,6 +116,7 @@ CWZirazarAD936XAnalysisDlg::CWZirazarAD936XAnalysisDlg(QWidget* owner, CWUIThrea
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fileGroup);
+    layout->addWidget(deviceGroup);
     layout->addWidget(freqGroup);
     layout->addLayout(buttons);
 
@@ -99,8 +127,8 @@ CWZirazarAD936XAnalysisDlg::CWZirazarAD936XAnalysisDlg(QWidget* owner, CWUIThrea
         if (m_session) m_session->GetQueue().PutMessage(MsgSessionCancel);
     });
     connect(m_busyTimer, &QTimer::timeout, this, [this] { OnBusyTick(); });
-    connect(m_fileName, &QLineEdit::editingFinished, this, [this] { UpdateDirectionEnabled(); });
-    UpdateDirectionEnabled();
+    connect(m_fileName, &QLineEdit::editingFinished, this, [this] { UpdateEnabledFields(); });
+    UpdateEnabledFields();
     CWAccessibleNames::NameByText(*this);
 }
 
@@ -128,7 +156,13 @@ void CWZirazarAD936XAnalysisDlg::RefreshSettings() {
         bool autoNumFreqs = true;
         int freqRange = 0;
         int responseType = 1;
+        int sampleRate = 0;
+        int device = 0;
+        int dataPort = 0;
         m_session->GetParam(SessionParamFileName, fileName);
+        m_session->GetParam(SessionParamSampleRate, sampleRate);
+        m_session->GetParam(SessionParamDevice, device);
+        m_session->GetParam(SessionParamDataPort, dataPort);
         m_session->GetParam(SessionParamNumFreqs, numFreqs);
         m_session->GetParam(SessionParamAutoNumFreqs, autoNumFreqs);
         m_session->GetParam(SessionParamFreqRange, freqRange);
@@ -138,7 +172,13 @@ void CWZirazarAD936XAnalysisDlg::RefreshSettings() {
         m_autoNumFreqs->setChecked(autoNumFreqs);
         m_freqRange->setCurrentIndex(freqRange == 1 ? kConverterIndex : kBasebandIndex);
         m_direction->setCurrentIndex(responseType == 2 ? 1 : 0);
-        UpdateDirectionEnabled();
+        m_device->setCurrentIndex(device);
+        m_dataPort->setCurrentIndex(dataPort);
+        if (sampleRate > 0)
+            m_sampleRate->ShowInSuitableUnit(sampleRate, CHAD936XFieldText::kRateDecimals);
+        else
+            m_sampleRate->Edit()->clear();
+        UpdateEnabledFields();
     } catch (CHError& e) {
         e.AppendToCallStack("CWZirazarAD936XAnalysisDlg::RefreshSettings");
         m_prompts.ShowError(this, e);
@@ -150,13 +190,16 @@ void CWZirazarAD936XAnalysisDlg::OnBrowseButton() {
         this, {"ftr files (*.ftr)", "AD937x profiles (*.txt)", "All files (*)"});
     if (path.isEmpty()) return;
     m_fileName->setText(path);
-    UpdateDirectionEnabled();
+    UpdateEnabledFields();
 }
 
-void CWZirazarAD936XAnalysisDlg::UpdateDirectionEnabled() {
+void CWZirazarAD936XAnalysisDlg::UpdateEnabledFields() {
     const std::string path = m_fileName->text().toStdString();
     m_direction->setEnabled(!path.empty() &&
                             CHAnalysisRun::GuessChipFamily(path) == CHAnalysisSettings::kAD937X);
+    const bool needsRate = !path.empty() && CHAnalysisRun::NeedsSampleRate(path);
+    m_sampleRate->Edit()->setEnabled(needsRate);
+    m_sampleRate->UnitsButton()->setEnabled(needsRate);
 }
 
 void CWZirazarAD936XAnalysisDlg::OnAnalyzeButton() {
@@ -172,9 +215,17 @@ void CWZirazarAD936XAnalysisDlg::OnAnalyzeButton() {
             count = CHNumberText::ParseInteger(m_numFreqs->text().trimmed().toStdString());
             if (count) CHAnalysisSettings::CheckNumFreqs(*count);
         }
+        // The rate counts only where the file has none (an empty field: none, and the reader
+        // says how to give one); it is whole hertz.
+        std::optional<int> sampleRate;
+        if (CHAnalysisRun::NeedsSampleRate(path))
+            sampleRate = m_sampleRate->Edit()->text().trimmed().isEmpty()
+                             ? 0
+                             : static_cast<int>(std::llround(
+                                   m_sampleRate->ReadPositiveAtMost(61.44e6, "61.44 Msps")));
         // The chip family follows the file's content, so a profile needs no separate choice.
         const int family = CHAnalysisRun::GuessChipFamily(path);
-        UpdateDirectionEnabled();
+        UpdateEnabledFields();
         m_session->SetParam(SessionParamFileName, path);
         if (m_autoNumFreqs->isChecked()) {
             m_session->SetParam(SessionParamAutoNumFreqs, true);
@@ -187,6 +238,9 @@ void CWZirazarAD936XAnalysisDlg::OnAnalyzeButton() {
         if (family == CHAnalysisSettings::kAD937X)
             m_session->SetParam(SessionParamResponseType, m_direction->currentIndex() + 1);
         m_session->SetParam(SessionParamChipFamily, family);
+        if (sampleRate) m_session->SetParam(SessionParamSampleRate, *sampleRate);
+        m_session->SetParam(SessionParamDevice, m_device->currentIndex());
+        m_session->SetParam(SessionParamDataPort, m_dataPort->currentIndex());
         m_session->GetQueue().PutMessage(MsgSessionStart);
         m_busySince.start();
         m_busyTimer->start();
@@ -215,14 +269,15 @@ void CWZirazarAD936XAnalysisDlg::OnLoadToDeviceButton() {
         };
         CHAD936XBBConfig probe;
         const bool needsRate = parse(CHAD936XDeviceLoad::kSafeRateHz, probe);
-        if (!m_device) m_device = new CWDeviceDlg(this, m_prompts);
-        m_device->ShowLoad(QString::fromStdString(CHFileUtils::GetNameWithExtension(path.c_str())),
-                           needsRate, [parse](std::optional<std::uint64_t> rateHz) {
-                               CHAD936XBBConfig config;
-                               const bool derived =
-                                   parse(rateHz.value_or(CHAD936XDeviceLoad::kSafeRateHz), config);
-                               return CHAD936XDeviceLoad(config, derived ? rateHz : std::nullopt);
-                           });
+        if (!m_deviceDlg) m_deviceDlg = new CWDeviceDlg(this, m_prompts);
+        m_deviceDlg->ShowLoad(
+            QString::fromStdString(CHFileUtils::GetNameWithExtension(path.c_str())), needsRate,
+            [parse](std::optional<std::uint64_t> rateHz) {
+                CHAD936XBBConfig config;
+                const bool derived =
+                    parse(rateHz.value_or(CHAD936XDeviceLoad::kSafeRateHz), config);
+                return CHAD936XDeviceLoad(config, derived ? rateHz : std::nullopt);
+            });
     });
 }
 

@@ -9,6 +9,9 @@
 #include "core/CWUIThread.h"
 #include "plot/CWZirazarPlotIds.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 const char* const kFileNameKey = "Analysis:Config file";
@@ -17,6 +20,11 @@ const char* const kResponseTypeKey = "Analysis:Response type";
 const char* const kFreqRangeKey = "Analysis:Freq range";
 const char* const kAutoNumFreqsKey = "Analysis:Auto num freqs";
 const char* const kNumFreqsKey = "Analysis:Num freqs";
+const char* const kSampleRateKey = "Analysis:Sample rate";
+const char* const kDeviceKey = "Analysis:Device";
+const char* const kDataPortKey = "Analysis:Data port";
+// The highest rate the driver derives clocks for.
+constexpr int kMaxSampleRate = 61440000;
 
 // The value a set request must carry for each parameter.
 int ValueTypeOf(int paramId) {
@@ -31,7 +39,7 @@ int ValueTypeOf(int paramId) {
 }
 
 void CheckParamId(int paramId) {
-    if (paramId < SessionParamFileName || paramId > SessionParamChipFamily)
+    if (paramId < SessionParamFileName || paramId > SessionParamDataPort)
         throw CHError("Unknown parameter type.");
 }
 
@@ -83,6 +91,18 @@ void CWZirazarAnalysisSession::SetParam(CWGetSetData* request) {
         case SessionParamChipFamily:
             Store(m_chipFamily, request->GetInt());
             break;
+        case SessionParamSampleRate:
+            if (request->GetInt() < 0 || request->GetInt() > kMaxSampleRate)
+                throw CHError("The sample rate " + std::to_string(request->GetInt()) +
+                              " S/s is outside 0 to 61440000 S/s.");
+            Store(m_sampleRate, request->GetInt());
+            break;
+        case SessionParamDevice:
+            Store(m_device, std::clamp(request->GetInt(), 0, 2));
+            break;
+        case SessionParamDataPort:
+            Store(m_dataPort, std::clamp(request->GetInt(), 0, 1));
+            break;
         }
     });
 }
@@ -110,6 +130,15 @@ void CWZirazarAnalysisSession::GetParam(CWGetSetData* request) {
             break;
         case SessionParamChipFamily:
             request->SetInt(m_chipFamily);
+            break;
+        case SessionParamSampleRate:
+            request->SetInt(m_sampleRate);
+            break;
+        case SessionParamDevice:
+            request->SetInt(m_device);
+            break;
+        case SessionParamDataPort:
+            request->SetInt(m_dataPort);
             break;
         }
     });
@@ -195,6 +224,10 @@ CHAnalysisSettings CWZirazarAnalysisSession::RunSettings() const {
     settings.freqRange = m_freqRange;
     settings.autoNumFreqs = m_autoNumFreqs;
     settings.numFreqs = m_numFreqs;
+    if (m_sampleRate > 0)
+        settings.clocks = CHAD936XFtrFile::ClockRequest{static_cast<std::uint32_t>(m_sampleRate)};
+    settings.device = {static_cast<CHAD936XDeviceModel>(m_device),
+                       static_cast<CHAD936XDataPort>(m_dataPort)};
     return settings;
 }
 
@@ -227,9 +260,15 @@ void CWZirazarAnalysisSession::SendResults() {
     if (CWUIThread* config = m_targets.config) {
         config->SetParam(CWZirazarConfigWndw::ParamChipFamily, m_chipFamily);
         config->SetParam(CWZirazarConfigWndw::ParamFileName, m_fileName.value_or(std::string()));
-        if (const CHAD936XBBConfig* ad936x = m_run->GetAD936XConfig())
+        if (const CHAD936XBBConfig* ad936x = m_run->GetAD936XConfig()) {
+            // The lines mark what the driver refuses on this device and say where the clocks
+            // came from.
+            config->SetParam(CWZirazarConfigWndw::ParamDevice, m_device);
+            config->SetParam(CWZirazarConfigWndw::ParamDataPort, m_dataPort);
+            config->SetParam(CWZirazarConfigWndw::ParamDerivedFromRate,
+                             static_cast<int>(m_run->DerivedFromRateHz()));
             config->SetParam(CWZirazarConfigWndw::ParamAD936XConfig, *ad936x);
-        else if (const CHAD937XBBConfig* ad937x = m_run->GetAD937XConfig())
+        } else if (const CHAD937XBBConfig* ad937x = m_run->GetAD937XConfig())
             config->SetParam(CWZirazarConfigWndw::ParamAD937XConfig, *ad937x);
     }
 }
@@ -242,6 +281,9 @@ void CWZirazarAnalysisSession::SaveSettings(CHAppSettings& settings) const {
         settings.SetValue(kFreqRangeKey, m_freqRange);
         settings.SetValue(kAutoNumFreqsKey, m_autoNumFreqs);
         settings.SetValue(kNumFreqsKey, m_numFreqs);
+        settings.SetValue(kSampleRateKey, m_sampleRate);
+        settings.SetValue(kDeviceKey, m_device);
+        settings.SetValue(kDataPortKey, m_dataPort);
     });
 }
 
@@ -263,6 +305,9 @@ void CWZirazarAnalysisSession::RecallSettings(CHAppSettings& settings) {
         if (settings.GetValue(kAutoNumFreqsKey, autoNumFreqs)) Store(m_autoNumFreqs, autoNumFreqs);
         recall(kNumFreqsKey, m_numFreqs, CHAnalysisSettings::kMinNumFreqs,
                CHAnalysisSettings::kMaxNumFreqs);
+        recall(kSampleRateKey, m_sampleRate, 0, kMaxSampleRate);
+        recall(kDeviceKey, m_device, 0, 2);
+        recall(kDataPortKey, m_dataPort, 0, 1);
         m_status = StatusIdle;
     });
 }

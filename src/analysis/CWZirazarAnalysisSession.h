@@ -21,6 +21,10 @@ enum CWZirazarSessionParam : int {
     SessionParamAutoNumFreqs = 3, // bool: 2001 frequencies chosen automatically
     SessionParamNumFreqs = 4,     // int: frequencies when not automatic
     SessionParamChipFamily = 5,   // int: 1 AD936x (.ftr), 2 AD937x (profile text)
+    SessionParamSampleRate = 6,   // int: Hz the device runs at, for .ftr files without rate
+                                  // lines; 0 none
+    SessionParamDevice = 7,       // int: CHAD936XDeviceModel
+    SessionParamDataPort = 8,     // int: CHAD936XDataPort
 };
 
 // Private queue messages of the session thread.
@@ -57,7 +61,7 @@ public:
     void SetFileName(const char* name);
 
     // Serve a get or set request (completing it, with the error when it failed). A null request
-    // fails with "Null pointer to input data.", an id outside 0..5 with "Unknown parameter
+    // fails with "Null pointer to input data.", an id outside 0..8 with "Unknown parameter
     // type.". A set counts as a settings change only when it changes the value.
     void SetParam(CWGetSetData* request);
     void GetParam(CWGetSetData* request);
@@ -95,6 +99,9 @@ private:
     bool m_autoNumFreqs = true;
     int m_numFreqs = 2001;
     int m_chipFamily = CHAnalysisSettings::kAD936X;
+    int m_sampleRate = 0;
+    int m_device = 0;
+    int m_dataPort = 0;
 
     bool m_settingsChanged = true;
     std::uint32_t m_status = StatusIdle;

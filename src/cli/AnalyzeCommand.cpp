@@ -5,6 +5,7 @@
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutputSet.h"
+#include "cli/DeviceOptions.h"
 #include "cli/ResponseTsv.h"
 #include "core/CHError.h"
 #include "core/CHNumberText.h"
@@ -49,6 +50,8 @@ CHAnalysisSettings ReadSettings(const CliArgs& options) {
                                 std::to_string(CHAnalysisSettings::kMinNumFreqs) + " to " +
                                 std::to_string(CHAnalysisSettings::kMaxNumFreqs) + ", or auto");
     }
+    settings.device = DeviceOptions::ReadDevice(options);
+    settings.clocks = DeviceOptions::ReadClockRequest(options);
     return settings;
 }
 
@@ -109,9 +112,10 @@ void PrintBandFigures(const CHAnalysisRun& run, const std::vector<CHAnalyzedResp
 } // namespace
 
 int RunAnalyzeCommand(const std::vector<std::string>& args) {
-    std::set<std::string> valuedOptions = {"--family", "--direction", "--range", "--points",
-                                           "--out",    "--pass",      "--stop",  "--size",
-                                           "--export", "-o"};
+    const std::set<std::string> valuedOptions =
+        DeviceOptions::With({"--family", "--direction", "--range", "--points", "--out", "--pass",
+                             "--stop", "--size", "--export", "-o"},
+                            true);
     const CliArgs options(args, valuedOptions, {"--png", "--data"});
     if (options.Has("--export")) return RunAnalyzeExport(options);
     const PlotRequest plots = ReadPlotRequest(options);
@@ -119,7 +123,8 @@ int RunAnalyzeCommand(const std::vector<std::string>& args) {
     const CHAnalysisSettings settings = ReadSettings(options);
     const std::optional<BandEdges> edges = ReadBandEdges(options);
     CHAnalysisRun run;
-    run.Read(settings);
+    options.Checked({"--rate", "--governor"}, [&] { run.Read(settings); });
+    if (run.GetAD936XConfig()) DeviceOptions::NoteUnusedRate(options, run.DerivedFromRateHz() != 0);
     options.Checked({"--direction", "--range", "--points"}, [&] { run.Compute(); });
     const std::vector<CHAnalyzedResponse> responses = run.Responses();
 

@@ -2,10 +2,15 @@
 
 const std::vector<CliCommand>& CliCommandTable() {
     static const std::vector<CliCommand> kCommands = {
-        {"info", "info FILE", RunInfoCommand},
+        {"info",
+         "info FILE [--rate R [--tx-bw HZ] [--rx-bw HZ] [--governor nominal|highest-osr]] "
+         "[--device ad9361|ad9364|ad9363] [--data-port lvds|cmos]",
+         RunInfoCommand},
         {"analyze",
          "analyze FILE [--family ad936x|ad937x] [--direction tx|rx] [--range baseband|converter] "
-         "[--points auto|N] [--out DIR] [--pass F --stop F]" ZIRAZAR_ANALYZE_PLOT_USAGE
+         "[--points auto|N] [--out DIR] [--pass F --stop F] [--rate R [--tx-bw HZ] [--rx-bw HZ] "
+         "[--governor nominal|highest-osr]] [--device ad9361|ad9364|ad9363] "
+         "[--data-port lvds|cmos]" ZIRAZAR_ANALYZE_PLOT_USAGE
          " | analyze FILE --export dts|c [-o PATH]",
          RunAnalyzeCommand},
         {"design",
@@ -14,7 +19,8 @@ const std::vector<CliCommand>& CliCommandTable() {
          "[--rx-hb3 0|2|3] [--tx-cutoff F] [--rx-cutoff F] [--tx-pass F] [--tx-stop F] "
          "[--tx-ripple DB] [--tx-atten DB] [--tx-taps N] [--rx-pass ...] [--rx-stop ...] "
          "[--rx-ripple ...] [--rx-atten ...] [--rx-taps ...] [--tx-gd NS] [--rx-gd NS] "
-         "[--compensate] [--phase-eq [auto|NS]] [--preset NAME]",
+         "[--compensate] [--phase-eq [auto|NS]] [--preset NAME] [--device ad9361|ad9364|ad9363] "
+         "[--data-port lvds|cmos]",
          RunDesignCommand},
         {"lowpass",
          "lowpass [--rate R] [--pass F] [--stop F] [--ripple DB] [--atten DB] "

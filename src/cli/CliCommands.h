@@ -13,12 +13,16 @@ struct CliCommand {
 
 const std::vector<CliCommand>& CliCommandTable();
 
-// zirazar-cli info FILE: prints the configuration window's lines for an AD936x .ftr file.
+// zirazar-cli info FILE [--rate R ...] [--device D] [--data-port P]: prints the configuration
+// window's lines for an .ftr file or a profile, and for an .ftr file one "Loads on" line per
+// device.
 int RunInfoCommand(const std::vector<std::string>& args);
 
 // zirazar-cli analyze FILE [--family ad936x|ad937x] [--direction tx|rx] [--range
-// baseband|converter] [--points auto|N] [--out DIR]: one .tsv file per computed response, then
-// the configuration window's lines. Builds with the Qt renderer also take --png [--size WxH]
+// baseband|converter] [--points auto|N] [--out DIR] [--rate R ...] [--device D] [--data-port P]:
+// one .tsv file per computed response, then the configuration window's lines. --rate (with
+// --tx-bw, --rx-bw, --governor) gives the clocks of an .ftr file without rate lines. Builds with
+// the Qt renderer also take --png [--size WxH]
 // [--data]: the analog, digital and total response windows as images (and data files).
 int RunAnalyzeCommand(const std::vector<std::string>& args);
 class CliArgs;

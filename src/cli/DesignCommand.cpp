@@ -2,6 +2,7 @@
 // accepted, for the transmitter and the receiver, then the save page's verification and save.
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
+#include "cli/DeviceOptions.h"
 #include "core/CHNumberText.h"
 #include "design/CHAD936XChainDesign.h"
 #include "design/CHAD936XFieldText.h"
@@ -145,7 +146,8 @@ std::string StagesText(const CHAD936XStageFactors& f, const char* byThree) {
 
 // Steps (2) to (8) of one design page, printing what the page shows as it goes. A library
 // error names the options of the step that failed.
-void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs& options) {
+void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs& options,
+                const CHAD936XDevice& device) {
     using Field = CHAD936XFieldText;
     const bool transmit = page.GetDirection() == CHAD936XDirection::Transmit;
     Show(transmit ? "Transmitter" : "Receiver");
@@ -179,7 +181,7 @@ void DesignPage(CHAD936XChainDesign& page, const PageInput& input, const CliArgs
 
     const Field cutoff =
         Field::InSuitableUnit(input.cutoffHz.value_or(CHAD936XChainDesign::SuggestAnalog(
-                                  page.GetDirection(), input.rateHz, converter.readBackHz)),
+                                  page.GetDirection(), input.rateHz, converter.readBackHz, device)),
                               Field::kRateDecimals, Field::kMHz);
     Show("  Lowpass cutoff = " + cutoff.text);
 
@@ -327,7 +329,9 @@ int RunDesignCommand(const std::vector<std::string>& args) {
                                  "ripple", "atten", "taps", "gd"})
             valued.insert(std::string(prefix) + name);
     valued.insert("--preset");
-    const CliArgs options(args, valued, {"--compensate"}, {"--phase-eq"});
+    const CliArgs options(args, DeviceOptions::With(valued, false), {"--compensate"},
+                          {"--phase-eq"});
+    const CHAD936XDevice device = DeviceOptions::ReadDevice(options);
     if (!options.Positional().empty()) throw CliUsageError("unexpected " + options.Positional()[0]);
     const CHAD936XPreset* preset = nullptr;
     if (const std::optional<std::string> name = options.Value("--preset")) {
@@ -344,9 +348,10 @@ int RunDesignCommand(const std::vector<std::string>& args) {
     CHAD936XChainDesign transmitter(CHAD936XDirection::Transmit);
     CHAD936XChainDesign receiver(CHAD936XDirection::Receive);
     CHAD936XSaveDesign save;
+    save.SetDevice(device);
     const auto designAndVerify = [&] {
-        DesignPage(transmitter, txInput, options);
-        DesignPage(receiver, rxInput, options);
+        DesignPage(transmitter, txInput, options, device);
+        DesignPage(receiver, rxInput, options, device);
         const std::string padding = CHAD936XSaveDesign::MatchTapCounts(transmitter, receiver);
         if (!padding.empty()) Show(padding);
         return save.Verify(&transmitter.GetConfig(), &receiver.GetConfig());
@@ -354,9 +359,9 @@ int RunDesignCommand(const std::vector<std::string>& args) {
     CHAD936XVerification verification = designAndVerify();
     // Suggestions that do not verify, and no stage chosen by the user: search the stage choices.
     if (!verification.compatible && !txInput.factors && !rxInput.factors && !txInput.searched) {
-        const std::optional<CHAD936XStagePair> found =
-            CHAD936XStageSearch::Find({txInput.rateHz, rxInput.rateHz, txInput.cutoffHz,
-                                       rxInput.cutoffHz, txInput.numCoeffs, rxInput.numCoeffs});
+        const std::optional<CHAD936XStagePair> found = CHAD936XStageSearch::Find(
+            {txInput.rateHz, rxInput.rateHz, txInput.cutoffHz, rxInput.cutoffHz, txInput.numCoeffs,
+             rxInput.numCoeffs, device});
         if (found) {
             Show("The suggested stages do not verify; the stage search chose:");
             Show("  Transmitter: " + StagesText(found->transmit, "INT3"));

@@ -57,6 +57,15 @@ bool CWZirazarConfigWndw::SetParam(CWGetSetData& request) {
     case ParamChipFamily:
         m_chipFamily = request.GetInt();
         return true;
+    case ParamDevice:
+        m_device.model = static_cast<CHAD936XDeviceModel>(request.GetInt());
+        return true;
+    case ParamDataPort:
+        m_device.dataPort = static_cast<CHAD936XDataPort>(request.GetInt());
+        return true;
+    case ParamDerivedFromRate:
+        m_derivedFromRateHz = static_cast<std::uint32_t>(request.GetInt());
+        return true;
     case ParamFileName:
         SetFileName(request.GetString());
         return false;
@@ -220,7 +229,8 @@ std::vector<CHBBConfigTextLine> CWZirazarConfigWndw::Lines() const {
         return lines;
     }
     if (!m_hasConfig) return {};
-    if (m_chipFamily == kChipAD936X) return CHBBConfigText::AD936XLines(m_config936);
+    if (m_chipFamily == kChipAD936X)
+        return CHBBConfigText::AD936XLines(m_config936, m_device, m_derivedFromRateHz);
     if (m_chipFamily == kChipAD937X) return CHBBConfigText::AD937XLines(m_config937);
     return {};
 }

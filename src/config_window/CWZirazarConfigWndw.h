@@ -21,14 +21,17 @@ struct CWDialogResult;
 class CWZirazarConfigWndw {
 public:
     enum ParamId : int {
-        ParamAD936XConfig = 1, // set, configuration record
-        ParamAD937XConfig = 2, // set, configuration record
-        ParamChipFamily = 3,   // set, integer: 1 AD936x, 2 AD937x
-        ParamFileName = 4,     // set, string; empty removes the file-name line
-        ParamVisible = 5,      // get and set, boolean
-        ParamPlace = 6,        // no-wait rectangle: the window's outer rectangle
-        ParamMainClient = 7,   // no-wait rectangle: the main window's work area
-        ParamFailure = 8,      // set, string: why the last analysis failed (shown instead)
+        ParamAD936XConfig = 1,     // set, configuration record
+        ParamAD937XConfig = 2,     // set, configuration record
+        ParamChipFamily = 3,       // set, integer: 1 AD936x, 2 AD937x
+        ParamFileName = 4,         // set, string; empty removes the file-name line
+        ParamVisible = 5,          // get and set, boolean
+        ParamPlace = 6,            // no-wait rectangle: the window's outer rectangle
+        ParamMainClient = 7,       // no-wait rectangle: the main window's work area
+        ParamFailure = 8,          // set, string: why the last analysis failed (shown instead)
+        ParamDevice = 9,           // set, integer: CHAD936XDeviceModel of the AD936x lines' marks
+        ParamDataPort = 10,        // set, integer: CHAD936XDataPort of the same
+        ParamDerivedFromRate = 11, // set, integer: the rate the clocks were derived from, Hz, or 0
     };
     // Private queue messages of its thread.
     enum Message : int {
@@ -75,6 +78,8 @@ private:
 
     CWZirazarConfigWndwThread& m_thread;
     CHAD936XBBConfig m_config936;
+    CHAD936XDevice m_device;
+    std::uint32_t m_derivedFromRateHz = 0;
     CHAD937XBBConfig m_config937;
     int m_chipFamily = kChipAD936X;
     bool m_hasConfig = false; // a configuration arrived since the last clear

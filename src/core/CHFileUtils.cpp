@@ -172,6 +172,27 @@ BoundedRead ReadBoundedFile(const std::string& path, std::uint64_t maxBytes) {
     return result;
 }
 
+std::string ReadFailureMessage(const BoundedRead& read, const std::string& kind,
+                               const std::string& path, std::uint64_t maxBytes) {
+    const std::string quoted = kind + " \"" + path + "\"";
+    switch (read.status) {
+    case BoundedRead::kOpenFailed:
+        return "Error opening " + quoted + ": " + SystemReason(read.systemError) + ".";
+    case BoundedRead::kNotRegular:
+        // A folder opens on Linux but is no file to read.
+        if (read.isDirectory) return "Error opening " + quoted + ": " + SystemReason(EISDIR) + ".";
+        return "The " + quoted +
+               " is not a regular file (a device, FIFO or socket); it is not read.";
+    case BoundedRead::kTooLarge:
+        return "The " + quoted + " is too large: " + std::to_string(read.size) +
+               " bytes, at most " + std::to_string(maxBytes) + " are read.";
+    case BoundedRead::kReadFailed:
+        return "Error reading from " + quoted + ": " + SystemReason(read.systemError) + ".";
+    default:
+        return {};
+    }
+}
+
 std::string SystemReason(int errorNumber) {
     return std::strerror(errorNumber);
 }

@@ -55,6 +55,13 @@ struct BoundedRead {
 // refused without reading, so that neither a stream nor a writer-less FIFO can hold the caller.
 BoundedRead ReadBoundedFile(const std::string& path, std::uint64_t maxBytes = kMaxInputFileBytes);
 
+// Why ReadBoundedFile failed for a file of the kind named ("ftr file"), naming path and the
+// system's reason where there is one: "Error opening ftr file \"a.ftr\": No such file or
+// directory." A folder reads "Is a directory"; a device, FIFO or socket and a file over maxBytes
+// say so. Empty when read succeeded.
+std::string ReadFailureMessage(const BoundedRead& read, const std::string& kind,
+                               const std::string& path, std::uint64_t maxBytes);
+
 // The system's text for an errno value ("Permission denied").
 std::string SystemReason(int errorNumber);
 

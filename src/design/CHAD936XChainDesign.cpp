@@ -178,10 +178,11 @@ CHAD936XDigitalSummary CHAD936XChainDesign::DisplayDigital(double rateHz,
 }
 
 double CHAD936XChainDesign::SuggestAnalog(CHAD936XDirection direction, double rateHz,
-                                          double converterRateHz) {
+                                          double converterRateHz, const CHAD936XDevice& device) {
     const CHAD936XDesignLimits::AnalogLimits limits = CHAD936XDesignLimits::Analog(direction);
     const double cutoff = (converterRateHz - 0.4 * rateHz) / 12.0 / limits.thirdOrderRatio;
-    return std::max(std::min(cutoff, limits.maxCutoffHz), limits.minCutoffHz);
+    const double most = std::min(limits.maxCutoffHz, device.MaxRFBandwidthHz() / 2.0);
+    return std::max(std::min(cutoff, most), limits.minCutoffHz);
 }
 
 void CHAD936XChainDesign::DisplayAnalog(double rateHz, double converterRateHz, double cutoffHz) {

@@ -8,6 +8,7 @@
 #include "dsp/CHLowPassFIRDesignV2.h"
 #include "models/ad936x/CHAD936XBBConfig.h"
 #include "models/ad936x/CHAD936XBBConfigResponse.h"
+#include "models/ad936x/CHAD936XDevice.h"
 
 #include <array>
 #include <atomic>
@@ -149,8 +150,10 @@ public:
     const CHAD936XDigitalSummary& GetDigitalSummary() const { return m_digitalSummary; }
 
     // (4) The analog cutoff (Hz, the baseband bandwidth: half the RF bandwidth) for baseband rate
-    // rateHz and converter rate converterRateHz, limited to the chip's baseband bandwidth range.
-    static double SuggestAnalog(CHAD936XDirection direction, double rateHz, double converterRateHz);
+    // rateHz and converter rate converterRateHz, limited to the chip's baseband bandwidth range
+    // and to half the device's largest RF bandwidth (10 MHz on the AD9363).
+    static double SuggestAnalog(CHAD936XDirection direction, double rateHz, double converterRateHz,
+                                const CHAD936XDevice& device = {});
 
     // (5) Configuration with the analog part only (the bandwidth field is the RF bandwidth,
     // twice cutoffHz; the PLL rate is the one Display Digital finds for the converter rate);

@@ -4,6 +4,8 @@
 #include "models/ad936x/CHAD936XLimits.h"
 #include "models/ad936x/CHAD936XLoadingRules.h"
 
+#include <algorithm>
+
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
@@ -94,11 +96,26 @@ std::optional<std::string> LineLimitFailure(const CHAD936XBBConfig& tx,
     return std::nullopt;
 }
 
+// What the chosen device does not take, then what the driver would refuse in the merged file.
+std::optional<std::string> DeviceFailure(const CHAD936XBBConfig& tx, const CHAD936XBBConfig& rx,
+                                         const CHAD936XDevice& device) {
+    if (auto problem = device.RFBandwidthProblem(true, tx.TxBandwidth)) return problem;
+    if (auto problem = device.RFBandwidthProblem(false, rx.RxBandwidth)) return problem;
+    if (auto problem = device.SampleRateProblem(std::max(tx.TxInputRate, rx.RxOutputRate)))
+        return problem;
+    CHAD936XBBConfig merged;
+    merged.Combine(&rx, &tx);
+    if (const auto refusal = CHAD936XLoadingRules::ConfigProblem(merged, device))
+        return "The chip's driver would refuse this file.\n" + refusal->text;
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace CHAD936XDesignCheck {
 
-CHAD936XVerification Verify(const CHAD936XBBConfig* tx, const CHAD936XBBConfig* rx) {
+CHAD936XVerification Verify(const CHAD936XBBConfig* tx, const CHAD936XBBConfig* rx,
+                            const CHAD936XDevice& device) {
     using CHAD936XLimits::WithinLimits;
     if (!tx || !tx->TxValid || !tx->TxAnalogValid || !tx->TxDigitalValid)
         throw CHError("Invalid transmitter configuration. Did you finish the transmitter design?");
@@ -140,6 +157,8 @@ CHAD936XVerification Verify(const CHAD936XBBConfig* tx, const CHAD936XBBConfig* 
     if (const std::optional<std::string> failure = LoadingFailure(*tx, *rx))
         return Failure(*failure);
     if (const std::optional<std::string> failure = LineLimitFailure(*tx, *rx))
+        return Failure(*failure);
+    if (const std::optional<std::string> failure = DeviceFailure(*tx, *rx, device))
         return Failure(*failure);
     return {true,
             "The transmitter and receiver configurations are compatible.\nThis configuration can "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ad936x/CHAD936XBBConfig.h"
+#include "models/ad936x/CHAD936XDevice.h"
 
 #include <string>
 
@@ -22,7 +23,10 @@ namespace CHAD936XDesignCheck {
 // bandwidths, the converter rates, their ratio, the PLL rates, the by-3 stages and the tap
 // counts (rates within 1 Hz of a limit pass); then the chip's loading rules for the merged file
 // (no bypassed FIR, CHAD936XLoadingRules for taps and gains) and the limits the configuration
-// lines mark out of range (PLL and baseband rates, analog cutoffs).
-CHAD936XVerification Verify(const CHAD936XBBConfig* tx, const CHAD936XBBConfig* rx);
+// lines mark out of range (PLL and baseband rates, analog cutoffs); last the device's RF
+// bandwidth range and data-port rate, and every check of the driver on the merged file
+// (CHAD936XLoadingRules::ConfigProblem), so that nothing verified is refused when loaded.
+CHAD936XVerification Verify(const CHAD936XBBConfig* tx, const CHAD936XBBConfig* rx,
+                            const CHAD936XDevice& device = {});
 
 } // namespace CHAD936XDesignCheck

@@ -10,7 +10,7 @@
 CHAD936XVerification CHAD936XSaveDesign::Verify(const CHAD936XBBConfig* tx,
                                                 const CHAD936XBBConfig* rx) {
     m_verification = Verification::Failed;
-    CHAD936XVerification result = CHAD936XDesignCheck::Verify(tx, rx);
+    CHAD936XVerification result = CHAD936XDesignCheck::Verify(tx, rx, m_device);
     if (result.compatible) {
         m_config.Combine(rx, tx);
         m_verifiedTx.CopyFrom(tx);

@@ -18,6 +18,10 @@ public:
     CHAD936XSaveDesign(const CHAD936XSaveDesign&) = delete;
     CHAD936XSaveDesign& operator=(const CHAD936XSaveDesign&) = delete;
 
+    // The device the file is for (AD9361 over LVDS until set): Verify checks its limits.
+    void SetDevice(const CHAD936XDevice& device) { m_device = device; }
+    const CHAD936XDevice& GetDevice() const { return m_device; }
+
     // (1) CHAD936XDesignCheck::Verify; when compatible the page configuration becomes the
     // combination (PLL rate and receive group from rx, transmit group from tx). A failed
     // verification (also one that throws) keeps the previous configuration for Display, but
@@ -52,6 +56,7 @@ private:
     void CheckVerified() const;
 
     Verification m_verification = Verification::None;
+    CHAD936XDevice m_device;
     CHAD936XBBConfig m_verifiedTx; // the pages' configurations of the last successful Verify
     CHAD936XBBConfig m_verifiedRx;
     CHAD936XBBConfig m_config;

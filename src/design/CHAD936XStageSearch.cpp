@@ -22,7 +22,8 @@ int Ratio(const CHAD936XStageFactors& f) {
 // with a tap count in place of designed taps.
 void FillDirection(CHAD936XBBConfig& config, CHAD936XDirection direction, double rateHz,
                    const CHAD936XStageFactors& factors, std::optional<double> cutoffHz,
-                   std::optional<int> numCoeffs, std::vector<std::int16_t>& taps) {
+                   std::optional<int> numCoeffs, const CHAD936XDevice& device,
+                   std::vector<std::int16_t>& taps) {
     CHAD936XChainDesign::FillRates(config, direction, rateHz, factors);
     const bool transmit = direction == CHAD936XDirection::Transmit;
     const std::uint32_t converterHz = transmit ? config.DACRate : config.ADCRate;
@@ -33,8 +34,8 @@ void FillDirection(CHAD936XBBConfig& config, CHAD936XDirection direction, double
     const int count = numCoeffs.value_or(
         CHAD936XChainDesign::SuggestFIR(rateHz, factors.fir, maxTaps).numCoeffs.value_or(0));
     taps.assign(static_cast<std::size_t>(std::max(count, 0)), 0);
-    const double bandwidthHz =
-        2.0 * cutoffHz.value_or(CHAD936XChainDesign::SuggestAnalog(direction, rateHz, converterHz));
+    const double bandwidthHz = 2.0 * cutoffHz.value_or(CHAD936XChainDesign::SuggestAnalog(
+                                         direction, rateHz, converterHz, device));
     const auto bandwidth = static_cast<std::uint32_t>(bandwidthHz + 0.5);
     if (transmit) {
         config.TxValid = config.TxAnalogValid = config.TxDigitalValid = true;
@@ -87,15 +88,16 @@ bool Verifies(const CHAD936XStageSearchInput& input, const CHAD936XStagePair& pa
     std::vector<std::int16_t> taps;
     CHAD936XBBConfig tx;
     FillDirection(tx, CHAD936XDirection::Transmit, input.txRateHz, pair.transmit, input.txCutoffHz,
-                  input.txNumCoeffs, taps);
+                  input.txNumCoeffs, input.device, taps);
     CHAD936XBBConfig rx;
     FillDirection(rx, CHAD936XDirection::Receive, input.rxRateHz, pair.receive, input.rxCutoffHz,
-                  input.rxNumCoeffs, taps);
-    return CHAD936XDesignCheck::Verify(&tx, &rx).compatible;
+                  input.rxNumCoeffs, input.device, taps);
+    return CHAD936XDesignCheck::Verify(&tx, &rx, input.device).compatible;
 }
 
 CHAD936XDigitalSuggestion SuggestDigital(CHAD936XDirection direction, double rateHz,
-                                         const std::optional<CHAD936XOtherPage>& other) {
+                                         const std::optional<CHAD936XOtherPage>& other,
+                                         const CHAD936XDevice& device) {
     const bool transmit = direction == CHAD936XDirection::Transmit;
     const CHAD936XStageFactors plain = CHAD936XChainDesign::SuggestDigital(direction, rateHz);
     // The pair of this page's choice mine and the other page's choice theirs.
@@ -112,6 +114,7 @@ CHAD936XDigitalSuggestion SuggestDigital(CHAD936XDirection direction, double rat
         CHAD936XStageSearchInput in;
         in.txRateHz = transmit ? rateHz : otherRateHz;
         in.rxRateHz = transmit ? otherRateHz : rateHz;
+        in.device = device;
         return in;
     };
 

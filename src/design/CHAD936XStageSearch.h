@@ -20,6 +20,8 @@ struct CHAD936XStageSearchInput {
     std::optional<double> rxCutoffHz;
     std::optional<int> txNumCoeffs;
     std::optional<int> rxNumCoeffs;
+    // Its RF bandwidth and data-port limits hold too.
+    CHAD936XDevice device;
 };
 
 // The other design page as Suggest Digital sees it: its baseband rate (Hz) and its current
@@ -63,6 +65,7 @@ bool Verifies(const CHAD936XStageSearchInput& input, const CHAD936XStagePair& pa
 // except below the chip's lowest baseband rate, which is refused naming it; a rate too fast
 // for any stage choice throws "Unable to suggest a digital configuration.".
 CHAD936XDigitalSuggestion SuggestDigital(CHAD936XDirection direction, double rateHz,
-                                         const std::optional<CHAD936XOtherPage>& other);
+                                         const std::optional<CHAD936XOtherPage>& other,
+                                         const CHAD936XDevice& device = {});
 
 } // namespace CHAD936XStageSearch

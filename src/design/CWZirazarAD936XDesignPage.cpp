@@ -331,7 +331,7 @@ void CWZirazarAD936XDesignPage::OnSuggestDigitalButton() {
             }
         }
         const CHAD936XDigitalSuggestion suggestion =
-            CHAD936XStageSearch::SuggestDigital(m_kind.direction, rate, other);
+            CHAD936XStageSearch::SuggestDigital(m_kind.direction, rate, other, m_device);
         SelectFactors(suggestion.factors);
         if (!suggestion.other || !m_other) return;
         m_other->SelectFactors(*suggestion.other);
@@ -384,7 +384,7 @@ void CWZirazarAD936XDesignPage::OnDisplayDigitalButton() {
 void CWZirazarAD936XDesignPage::OnSuggestAnalogButton() {
     Guarded("OnSuggestAnalogButton", [&] {
         const double cutoff = CHAD936XChainDesign::SuggestAnalog(
-            m_kind.direction, Rate(), ConverterRate("(4) Suggest Analog"));
+            m_kind.direction, Rate(), ConverterRate("(4) Suggest Analog"), m_device);
         m_cutoff->ShowInSuitableUnit(cutoff, Field::kRateDecimals);
     });
 }

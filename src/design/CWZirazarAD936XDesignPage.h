@@ -57,6 +57,8 @@ public:
     // The page on the sheet's other side, whose stage choice Suggest Digital takes into account
     // and may change.
     void SetOtherPage(CWZirazarAD936XDesignPage& other) { m_other = &other; }
+    // The device the design is for: Suggest Digital and Suggest Analog keep to its limits.
+    void SetDevice(const CHAD936XDevice& device) { m_device = device; }
 
     const CHAD936XChainDesign& GetDesign() const { return m_design; }
     CHAD936XChainDesign& GetDesign() { return m_design; }
@@ -123,6 +125,7 @@ private:
     static void Clear(CWUIThread* window);
 
     const CWDesignPageKind m_kind;
+    CHAD936XDevice m_device;
     CWResponseTargets m_targets;
     CWUserPrompts& m_prompts;
     CWZirazarAD936XDesignPage* m_other = nullptr;

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -21,7 +23,8 @@
 CWZirazarAD936XDesignSheet::CWZirazarAD936XDesignSheet(QWidget* owner,
                                                        const CWResponseTargets& targets,
                                                        CWUserPrompts& prompts)
-    : QDialog(owner), m_tabs(new QTabWidget(this)),
+    : QDialog(owner), m_tabs(new QTabWidget(this)), m_deviceList(new QComboBox(this)),
+      m_dataPortList(new QComboBox(this)),
       m_transmitter(new CWZirazarAD936XXmtrPage(targets, prompts)),
       m_receiver(new CWZirazarAD936XRcvrPage(targets, prompts)),
       m_save(new CWZirazarAD936XSavePage(*m_transmitter, *m_receiver, targets, prompts)) {
@@ -31,7 +34,21 @@ CWZirazarAD936XDesignSheet::CWZirazarAD936XDesignSheet(QWidget* owner,
     setModal(false);
     for (QWidget* page : std::initializer_list<QWidget*>{m_transmitter, m_receiver, m_save})
         m_tabs->addTab(page, page->windowTitle());
+    m_deviceList->addItems({"AD9361", "AD9364", "AD9363"});
+    m_deviceList->setAccessibleName("Device");
+    m_dataPortList->addItems({"LVDS", "CMOS"});
+    m_dataPortList->setAccessibleName("Data port");
+    auto* deviceRow = new QHBoxLayout;
+    deviceRow->addWidget(new QLabel("Device", this));
+    deviceRow->addWidget(m_deviceList);
+    deviceRow->addSpacing(16);
+    deviceRow->addWidget(new QLabel("Data port", this));
+    deviceRow->addWidget(m_dataPortList);
+    deviceRow->addStretch(1);
+    for (QComboBox* list : {m_deviceList, m_dataPortList})
+        connect(list, &QComboBox::currentIndexChanged, this, [this] { ApplyDevice(); });
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(deviceRow);
     layout->addWidget(m_tabs);
     // A preset fills both pages' requirements and designs them for those.
     QComboBox* presets = m_transmitter->PresetList();
@@ -51,6 +68,14 @@ CWZirazarAD936XDesignSheet::CWZirazarAD936XDesignSheet(QWidget* owner,
     CWAccessibleNames::NameByText(*this);
 }
 
+void CWZirazarAD936XDesignSheet::ApplyDevice() {
+    const CHAD936XDevice device{static_cast<CHAD936XDeviceModel>(m_deviceList->currentIndex()),
+                                static_cast<CHAD936XDataPort>(m_dataPortList->currentIndex())};
+    m_transmitter->SetDevice(device);
+    m_receiver->SetDevice(device);
+    m_save->SetDevice(device);
+}
+
 void CWZirazarAD936XDesignSheet::closeEvent(QCloseEvent* event) {
     event->ignore();
     hide();
@@ -65,6 +90,8 @@ constexpr const char* kEqualizeTransmit = "Design:Equalize phase transmit";
 constexpr const char* kEqualizeReceive = "Design:Equalize phase receive";
 constexpr const char* kGroupDelayTransmit = "Design:Group delay transmit";
 constexpr const char* kGroupDelayReceive = "Design:Group delay receive";
+constexpr const char* kDevice = "Design:Device";
+constexpr const char* kDataPort = "Design:Data port";
 
 } // namespace
 
@@ -77,6 +104,8 @@ void CWZirazarAD936XDesignSheet::SaveSettings(CHAppSettings& settings) const {
                       m_transmitter->GroupDelayEdit().text().trimmed().toStdString().c_str());
     settings.SetValue(kGroupDelayReceive,
                       m_receiver->GroupDelayEdit().text().trimmed().toStdString().c_str());
+    settings.SetValue(kDevice, m_deviceList->currentIndex());
+    settings.SetValue(kDataPort, m_dataPortList->currentIndex());
 }
 
 void CWZirazarAD936XDesignSheet::RecallSettings(CHAppSettings& settings) {
@@ -98,5 +127,11 @@ void CWZirazarAD936XDesignSheet::RecallSettings(CHAppSettings& settings) {
             page->GroupDelayEdit().setText(QString::fromStdString(delay));
         else if (settings.FindValueString(delayKey, delay))
             page->GroupDelayEdit().clear();
+    }
+    for (const auto& [key, list] :
+         {std::pair<const char*, QComboBox*>{kDevice, m_deviceList}, {kDataPort, m_dataPortList}}) {
+        int index = -1;
+        if (settings.GetValue(key, index) && index >= 0 && index < list->count())
+            list->setCurrentIndex(index);
     }
 }

@@ -23,6 +23,8 @@ public:
                             CWUserPrompts& prompts);
 
     const CHAD936XSaveDesign& GetDesign() const { return m_design; }
+    // The device the file is for: (1) Verify checks its limits.
+    void SetDevice(const CHAD936XDevice& device) { m_design.SetDevice(device); }
 
     void OnVerifyButton();
     void OnDisplayButton();

@@ -6,11 +6,13 @@
 #include "config_window/CWZirazarConfigWndw.h"
 #include "config_window/CWZirazarConfigWndwThread.h"
 #include "core/CHAppSettings.h"
+#include "design/CWUnitField.h"
 #include "plot/CWZirazarPlotWndw.h"
 #include "support/FakeWorkers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -94,12 +96,18 @@ TEST_F(AnalysisSessionTest, FtrFileFillsTheThreeResponseWindowsAndTheConfigurati
     }
     const std::vector<FakeEvent> config =
         SinceLastClear(windows.config, CWZirazarConfigWndwThread::MsgClear);
-    ASSERT_EQ(config.size(), 3u);
+    ASSERT_EQ(config.size(), 6u);
     EXPECT_EQ(config[0].id, CWZirazarConfigWndw::ParamChipFamily);
     EXPECT_EQ(config[0].intValue, 1);
     EXPECT_EQ(config[1].text, kFtr128);
-    EXPECT_EQ(config[2].id, CWZirazarConfigWndw::ParamAD936XConfig);
-    EXPECT_EQ(config[2].dacRate, 245760000u);
+    // The device (AD9361 over LVDS by default) and the file's own clocks.
+    EXPECT_EQ(config[2].id, CWZirazarConfigWndw::ParamDevice);
+    EXPECT_EQ(config[2].intValue, 0);
+    EXPECT_EQ(config[3].id, CWZirazarConfigWndw::ParamDataPort);
+    EXPECT_EQ(config[4].id, CWZirazarConfigWndw::ParamDerivedFromRate);
+    EXPECT_EQ(config[4].intValue, 0);
+    EXPECT_EQ(config[5].id, CWZirazarConfigWndw::ParamAD936XConfig);
+    EXPECT_EQ(config[5].dacRate, 245760000u);
     EXPECT_TRUE(windows.fir.Events().empty());
 }
 
@@ -137,7 +145,7 @@ TEST_F(AnalysisSessionTest, DialogShowsTheSessionSettingsAndTheChosenCountWhenSh
     ASSERT_TRUE(WaitUntil([&] {
         return SinceLastClear(windows.total, MsgPlotClear).size() == 3 &&
                SinceLastClear(windows.total, MsgPlotClear).back().numPoints == 2001 &&
-               SinceLastClear(windows.config, CWZirazarConfigWndwThread::MsgClear).size() == 3;
+               SinceLastClear(windows.config, CWZirazarConfigWndwThread::MsgClear).size() == 6;
     }));
 
     dialog.FileNameEdit()->clear();
@@ -164,7 +172,7 @@ TEST_F(AnalysisSessionTest, AnalyzePressedTwiceGivesTheResultsOfTheSecondFile) {
         config = SinceLastClear(windows.config, CWZirazarConfigWndwThread::MsgClear);
         for (FakeWorker* window : {&windows.analog, &windows.digital, &windows.total})
             if (SinceLastClear(*window, MsgPlotClear).size() != 3u) return false;
-        return config.size() == 3u;
+        return config.size() == 6u;
     }));
     EXPECT_EQ(config[1].text, kFtr128);
     EXPECT_TRUE(windows.link.Errors().empty());
@@ -257,6 +265,48 @@ TEST_F(AnalysisSessionTest, ProfileIsAnalysedInTheChosenDirection) {
     EXPECT_FALSE(dialog.DirectionList()->isEnabled());
 }
 
+// An .ftr file without rate lines: the dialog asks for the device's sample rate (and only
+// then), refuses to run without one, and remembers it; the configuration window learns the
+// clocks were derived from it, and on which device.
+TEST_F(AnalysisSessionTest, FileWithoutRateLinesTakesTheSampleRateAndTheDevice) {
+    const std::string gsm = kCorpus + "/ftr/analogdevicesinc__iio-oscilloscope__GSM.ftr";
+    if (!std::filesystem::exists(gsm)) GTEST_SKIP() << "corpus absent: " << gsm;
+    dialog.FileNameEdit()->setText(QString::fromStdString(kFtr128));
+    Analyze(kFtr128);
+    EXPECT_FALSE(dialog.SampleRateField().Edit()->isEnabled());
+    ASSERT_TRUE(WaitForRun(kFtr128));
+
+    // Without a rate the reader says the file has none and how to give one.
+    dialog.SampleRateField().Edit()->clear();
+    Analyze(gsm);
+    EXPECT_TRUE(dialog.SampleRateField().Edit()->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return !windows.link.Errors().empty(); }));
+    EXPECT_EQ(windows.link.Errors().front().GetMessage().rfind("The ftr file has no rate lines", 0),
+              0u);
+
+    dialog.SampleRateField().Edit()->setText("0.541666"); // Msps
+    dialog.DeviceList()->setCurrentIndex(2);
+    dialog.DataPortList()->setCurrentIndex(1);
+    Analyze(gsm);
+    ASSERT_TRUE(WaitForRun(gsm));
+    const auto config = SinceLastClear(windows.config, CWZirazarConfigWndwThread::MsgClear);
+    ASSERT_EQ(config.size(), 6u);
+    EXPECT_EQ(config[2].intValue, 2); // AD9363
+    EXPECT_EQ(config[3].intValue, 1); // CMOS
+    EXPECT_EQ(config[4].intValue, 541666);
+    EXPECT_EQ(config[5].dacRate, 25999968u);
+
+    dialog.SampleRateField().Edit()->clear();
+    dialog.DeviceList()->setCurrentIndex(0);
+    dialog.show();
+    EXPECT_EQ(dialog.SampleRateField().Edit()->text(), "541.666000");
+    EXPECT_EQ(dialog.DeviceList()->currentIndex(), 2);
+    EXPECT_EQ(dialog.DataPortList()->currentIndex(), 1);
+    ASSERT_TRUE(QDir().mkpath(ZIRAZAR_SCREENSHOT_DIR));
+    EXPECT_TRUE(dialog.grab().save(QString(ZIRAZAR_SCREENSHOT_DIR) + "/analysis-dialog-rate.png"));
+    dialog.close();
+}
+
 // ----- the engine alone -----
 
 TEST(AnalysisSessionEngine, StatusNeedsABitOutsideBits16To23) {
@@ -283,7 +333,7 @@ TEST(AnalysisSessionEngine, StatusNeedsABitOutsideBits16To23) {
 
 TEST(AnalysisSessionEngine, RequestsCheckIdsAndTypes) {
     CWZirazarAnalysisSession session({});
-    CWGetSetData unknown(6);
+    CWGetSetData unknown(SessionParamDataPort + 1);
     session.GetParam(&unknown);
     ASSERT_NE(unknown.GetError(), nullptr);
     EXPECT_EQ(unknown.GetError()->GetMessage(), "Unknown parameter type.");
@@ -342,6 +392,13 @@ TEST(AnalysisSessionEngine, SettingsAreSavedAndRecalled) {
         CWGetSetData automatic(SessionParamAutoNumFreqs);
         automatic.SetBool(false);
         session.SetParam(&automatic);
+        for (const auto& [id, value] :
+             {std::pair{SessionParamSampleRate, 541666}, std::pair{SessionParamDevice, 2},
+              std::pair{SessionParamDataPort, 1}}) {
+            CWGetSetData request(id);
+            request.SetInt(value);
+            session.SetParam(&request);
+        }
         session.SaveSettings(settings);
     }
     CWZirazarAnalysisSession recalled({});
@@ -363,6 +420,13 @@ TEST(AnalysisSessionEngine, SettingsAreSavedAndRecalled) {
     CWGetSetData name(SessionParamFileName);
     recalled.GetParam(&name);
     EXPECT_EQ(name.GetString(), "/data/a b.ftr");
+    for (const auto& [id, value] :
+         {std::pair{SessionParamSampleRate, 541666}, std::pair{SessionParamDevice, 2},
+          std::pair{SessionParamDataPort, 1}}) {
+        CWGetSetData request(id);
+        recalled.GetParam(&request);
+        EXPECT_EQ(request.GetInt(), value) << id;
+    }
     CWGetSetData automatic(SessionParamAutoNumFreqs);
     recalled.GetParam(&automatic);
     EXPECT_EQ(automatic.GetValueType(), CWGetSetData::ValueBool);

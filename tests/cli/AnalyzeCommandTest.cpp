@@ -116,8 +116,8 @@ TEST_F(AnalyzeCommand, ErrorsAndCallingMistakesWithoutTheCorpus) {
     const fs::path missing = folder / "missing.ftr";
     const CliRun absent = Analyze(missing, "", folder / "absent");
     EXPECT_EQ(absent.exitStatus, 1);
-    EXPECT_EQ(absent.err,
-              std::vector<std::string>{"Error opening ftr file \"" + missing.string() + "\"."});
+    EXPECT_EQ(absent.err, std::vector<std::string>{"Error opening ftr file \"" + missing.string() +
+                                                   "\": No such file or directory."});
     EXPECT_FALSE(fs::exists(folder / "absent"));
 
     const CliRun one = Analyze(kExample, "--points 1", folder / "one");
@@ -168,26 +168,34 @@ TEST_F(AnalyzeCommand, ErrorsAndCallingMistakesWithoutTheCorpus) {
 }
 
 TEST_F(AnalyzeCorpus, EveryFtrFileGivesSixResponsesOrItsParseMessage) {
-    // The 2013 files have no RTX line; SOM.ftr is a profile of another chip (its sections are
-    // "<tx name=...>", so it is read as an .ftr file). The reader's second line says which.
-    const std::vector<std::string> noRateLines = {
-        "Error finding Tx configuration in ftr file.",
-        "The clock-rate lines (RTX and RRX) are missing: the file holds only the FIR settings and "
-        "taps, as early .ftr files do."};
+    // The 2013 files have no rate lines: they analyse at the sample rate they were made for,
+    // given with --rate, and without it the message says how to give one. SOM.ftr is a Talise
+    // profile, which the AD937x model cannot read.
+    const std::map<std::string, std::string> rateOf = {
+        {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE10_MHz.ftr", "15.36M"},
+        {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE1p4_MHz.ftr", "1.92M"},
+        {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE20_MHz.ftr", "30.72M"},
+        {"analogdevicesinc__iio-oscilloscope__GSM.ftr", "541666"},
+        {"analogdevicesinc__iio-oscilloscope__UMTS.ftr", "3.84M"},
+    };
     const std::map<std::string, std::vector<std::string>> failures = {
-        {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE10_MHz.ftr", noRateLines},
-        {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE1p4_MHz.ftr", noRateLines},
-        {"analogdevicesinc__iio-oscilloscope__44adcf0__LTE20_MHz.ftr", noRateLines},
-        {"analogdevicesinc__iio-oscilloscope__GSM.ftr", noRateLines},
-        {"analogdevicesinc__iio-oscilloscope__UMTS.ftr", noRateLines},
         {"analogdevicesinc__MathWorks_tools__ead704c__SOM.ftr",
-         {"Error finding Tx FIR configuration in ftr file.",
-          "The file is not an AD936x filter file: it is an AD937x-family profile."}},
+         {"The file is a Talise (ADRV9009-family) profile: its rate and filter blocks do not match "
+          "the AD937x profile layout, and Talise profiles are not supported."}},
     };
     int analysed = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(ZIRAZAR_CORPUS_DIR) / "ftr")) {
         const fs::path out = folder / entry.path().stem();
-        const CliRun run = Analyze(entry.path(), "", out);
+        const auto rate = rateOf.find(entry.path().filename().string());
+        if (rate != rateOf.end()) {
+            const CliRun without = Analyze(entry.path(), "", out);
+            EXPECT_EQ(without.exitStatus, 1);
+            ASSERT_EQ(without.err.size(), 1u);
+            EXPECT_EQ(without.err[0].rfind("The ftr file has no rate lines (RTX and RRX)", 0), 0u);
+            EXPECT_TRUE(FilesIn(out).empty());
+        }
+        const CliRun run = Analyze(
+            entry.path(), rate == rateOf.end() ? std::string() : "--rate " + rate->second, out);
         const auto failure = failures.find(entry.path().filename().string());
         if (failure != failures.end()) {
             EXPECT_EQ(run.exitStatus, 1) << entry.path();
@@ -210,7 +218,7 @@ TEST_F(AnalyzeCorpus, EveryFtrFileGivesSixResponsesOrItsParseMessage) {
         EXPECT_EQ(run.out[0], entry.path().filename().string());
         EXPECT_EQ(run.out[1].substr(0, 15), "Baseband PLL = ");
     }
-    EXPECT_EQ(analysed, 26);
+    EXPECT_EQ(analysed, 31);
 }
 
 TEST_F(AnalyzeCorpus, ProfilesGiveTheThreeResponsesOfOneDirection) {

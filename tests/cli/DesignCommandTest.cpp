@@ -89,6 +89,37 @@ TEST_F(DesignCommand, FailedVerificationWritesNothing) {
     EXPECT_EQ(taps.err[0], "The number of FIR filter coefficients do not agree.");
 }
 
+// The device's limits hold in the suggestions and the verification; its name in any case.
+TEST_F(DesignCommand, DeviceAndDataPortLimitsHold) {
+    const struct {
+        const char* options;
+        int exitStatus;
+        const char* firstError; // "" when it verifies
+    } cases[] = {
+        // The AD9363's suggested cutoffs stay within its 20 MHz RF bandwidth.
+        {"--device AD9363", 0, ""},
+        {"--device ad9363 --rx-cutoff 28M", 1,
+         "The receive RF bandwidth 56 MHz is above the AD9363's 20 MHz."},
+        {"--data-port cmos", 1,
+         "The sample rate 40 MS/s is above the 30.72 MS/s that the AD9361's CMOS data port "
+         "carries with two channels."},
+        {"--data-port Cmos --device ad9364", 0, ""},
+        {"--data-port cmos --tx-rate 30.72M --rx-rate 30.72M", 0, ""},
+        {"--device ad9365", 2, "zirazar-cli design: --device ad9365: ad9361, ad9364 or ad9363"},
+        {"--data-port pcie", 2, "zirazar-cli design: --data-port pcie: lvds or cmos"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Design(std::string(c.options) + " -o out.ftr");
+        EXPECT_EQ(run.exitStatus, c.exitStatus) << c.options;
+        if (*c.firstError) {
+            ASSERT_FALSE(run.err.empty()) << c.options;
+            EXPECT_EQ(run.err[0], c.firstError) << c.options;
+        }
+        EXPECT_EQ(fs::exists(folder / "out.ftr"), c.exitStatus == 0) << c.options;
+        fs::remove(folder / "out.ftr");
+    }
+}
+
 TEST_F(DesignCommand, StageOptionsReplaceTheSuggestion) {
     // Only HB3 given: the other stages keep the initial "by 2"; a red DAC rate is marked.
     const CliRun run = Design("--tx-hb3 3 --rx-hb3 3 --tx-rate 20M --rx-rate 20M -o out.ftr");

@@ -217,3 +217,47 @@ TEST_F(DesignCheck, LimitsAllowOneHertz) {
 }
 
 } // namespace
+
+namespace {
+
+// The device's own limits come last: the same pair verifies on one device and not another.
+TEST_F(DesignCheck, DeviceLimitsNameTheDevice) {
+    const CHAD936XDevice ad9363{CHAD936XDeviceModel::kAD9363};
+    const CHAD936XDevice cmos{CHAD936XDeviceModel::kAD9361, CHAD936XDataPort::kCMOS};
+    const CHAD936XDevice ad9364Cmos{CHAD936XDeviceModel::kAD9364, CHAD936XDataPort::kCMOS};
+    const struct {
+        const char* what;
+        std::function<void(CHAD936XBBConfig&, CHAD936XBBConfig&)> change;
+        CHAD936XDevice device;
+        std::string message; // empty: compatible
+    } cases[] = {
+        {"AD9361, 37 MHz receive", [](CHAD936XBBConfig&, CHAD936XBBConfig&) {}, {}, ""},
+        {"AD9363, 37 MHz receive", [](CHAD936XBBConfig&, CHAD936XBBConfig&) {}, ad9363,
+         "The receive RF bandwidth 37.142857 MHz is above the AD9363's 20 MHz."},
+        {"AD9363, 56 MHz receive",
+         [](CHAD936XBBConfig& t, CHAD936XBBConfig& r) {
+             t.TxBandwidth = 18000000;
+             r.RxBandwidth = 56000000;
+         },
+         ad9363, "The receive RF bandwidth 56 MHz is above the AD9363's 20 MHz."},
+        {"AD9363, 25 MHz transmit",
+         [](CHAD936XBBConfig& t, CHAD936XBBConfig& r) {
+             t.TxBandwidth = 25000000;
+             r.RxBandwidth = 18000000;
+         },
+         ad9363, "The transmit RF bandwidth 25 MHz is above the AD9363's 20 MHz."},
+        {"CMOS, two channels, 40 MS/s", [](CHAD936XBBConfig&, CHAD936XBBConfig&) {}, cmos,
+         "The sample rate 40 MS/s is above the 30.72 MS/s that the AD9361's CMOS data port "
+         "carries with two channels."},
+        {"CMOS, one channel, 40 MS/s", [](CHAD936XBBConfig&, CHAD936XBBConfig&) {}, ad9364Cmos, ""},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        c.change(tx, rx);
+        const CHAD936XVerification result = CHAD936XDesignCheck::Verify(&tx, &rx, c.device);
+        EXPECT_EQ(result.compatible, c.message.empty()) << c.what;
+        EXPECT_EQ(result.message, c.message.empty() ? kCompatible : c.message) << c.what;
+    }
+}
+
+} // namespace

@@ -151,19 +151,26 @@ TEST_F(SaveDesign, SavesNothingButTheDesignVerifiedFromThePagesAsTheyAre) {
     EXPECT_THROW(save.SaveToFile(path), CHError);
     EXPECT_FALSE(std::filesystem::exists(path));
 
+    // At 61.44 Msps the plain suggestions run the receive HB2 at 491.52 MHz, above the
+    // driver's 320 MHz for its input: such a file would be refused when loaded.
     DesignWithSuggestions(transmitter, 61.44e6);
     DesignWithSuggestions(receiver, 61.44e6);
+    EXPECT_EQ(save.Verify(&transmitter.GetConfig(), &receiver.GetConfig()).message,
+              "The chip's driver would refuse this file.\nFailed RX max rate check (491520000 > "
+              "320000000)");
+    DesignWithSuggestions(transmitter, 30.72e6);
+    DesignWithSuggestions(receiver, 30.72e6);
     ASSERT_TRUE(save.Verify(&transmitter.GetConfig(), &receiver.GetConfig()).compatible);
     EXPECT_EQ(refusal(), "");
     // A page displayed anew after the verification.
-    DesignWithSuggestions(receiver, 30.72e6);
+    DesignWithSuggestions(receiver, 15.36e6);
     EXPECT_EQ(refusal(), "Nothing is saved: the receiver design has changed since it was "
                          "verified.\nPress (1) Verify Design again.");
     // Both pages redone at a rate that does not verify: the old design is not saved either.
     DesignWithSuggestions(transmitter, 0.3e6);
     DesignWithSuggestions(receiver, 0.3e6);
     ASSERT_FALSE(save.Verify(&transmitter.GetConfig(), &receiver.GetConfig()).compatible);
-    EXPECT_EQ(save.GetConfig().TxInputRate, 61440000u);
+    EXPECT_EQ(save.GetConfig().TxInputRate, 30720000u);
     EXPECT_EQ(refusal(), "Nothing is saved: the last verification failed.\nCorrect the design "
                          "and press (1) Verify Design again.");
     EXPECT_THROW(save.SaveToFile(path), CHError);

@@ -59,7 +59,7 @@ TEST(CHAD936XStageSearch, GivenValuesAreKeptAndCanLeaveNoPair) {
     input.txCutoffHz = 0.5e6;
     EXPECT_FALSE(CHAD936XStageSearch::Find(input));
     // Too fast for any stage choice.
-    EXPECT_FALSE(CHAD936XStageSearch::Find({400e6, 400e6, {}, {}, {}, {}}));
+    EXPECT_FALSE(CHAD936XStageSearch::Find({400e6, 400e6, {}, {}, {}, {}, {}}));
 }
 
 // Suggest Digital keeps the other page's choice where one of this page's verifies with it, and

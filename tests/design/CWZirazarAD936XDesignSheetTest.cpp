@@ -14,6 +14,8 @@
 
 #include "core/CHAppSettings.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -555,6 +557,44 @@ TEST_F(DesignSheetTest, EqualizePhaseMeetsTheGroupDelayAskedForAndTheSavePageSho
     sheet.Tabs().setCurrentIndex(2);
     QApplication::processEvents();
     EXPECT_TRUE(sheet.grab().save(QString(ZIRAZAR_SCREENSHOT_DIR) + "/design-save-equalised.png"));
+}
+
+// The device choice is kept in settings and reaches the pages: Suggest Analog keeps an AD9363
+// within its 20 MHz RF bandwidth, and Verify names the device whose limit a design passes.
+TEST_F(DesignSheetTest, DeviceChoiceHoldsThePagesToItsLimits) {
+    const std::string path = testing::TempDir() + "/design-device.config";
+    CHAppSettings settings;
+    settings.SetFileName(path);
+    settings.ResetContents();
+    sheet.DeviceList().setCurrentIndex(2);
+    sheet.DataPortList().setCurrentIndex(1);
+    sheet.SaveSettings(settings);
+    FakeTargets otherWindows;
+    CWZirazarAD936XDesignSheet other{nullptr, otherWindows.Targets(), prompts};
+    other.RecallSettings(settings);
+    EXPECT_EQ(other.DeviceList().currentText(), "AD9363");
+    EXPECT_EQ(other.DataPortList().currentText(), "CMOS");
+    EXPECT_EQ(other.SavePage().GetDesign().GetDevice().model, CHAD936XDeviceModel::kAD9363);
+
+    sheet.DataPortList().setCurrentIndex(0);
+    RunTransmitter();
+    RunReceiver();
+    // 40 Msps suggests a 28 MHz receive cutoff on the AD9361; the AD9363 stops at 10 MHz.
+    EXPECT_EQ(sheet.Receiver().GetDesign().GetConfig().RxBandwidth, 20000000u);
+    prompts.messages.clear();
+    sheet.SavePage().OnVerifyButton();
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back().text,
+              "The transmitter and receiver configurations are compatible.\nThis configuration "
+              "can be saved.");
+    sheet.DeviceList().setCurrentIndex(0);
+    sheet.Receiver().OnSuggestAnalogButton();
+    sheet.Receiver().OnDisplayTotalButton();
+    sheet.DeviceList().setCurrentIndex(2);
+    sheet.SavePage().OnVerifyButton();
+    EXPECT_EQ(prompts.messages.back().text.rfind("The receive RF bandwidth 5", 0), 0u)
+        << prompts.messages.back().text;
+    std::remove(path.c_str());
 }
 
 TEST_F(DesignSheetTest, PagesAreGrabbedForReview) {

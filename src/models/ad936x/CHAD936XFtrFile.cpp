@@ -5,6 +5,7 @@
 #include "core/CHFileUtils.h"
 #include "models/ad936x/CHAD936XClockDerivation.h"
 #include "models/ad936x/CHAD936XLoadingRules.h"
+#include "models/common/CHProfileFamily.h"
 
 #include <algorithm>
 #include <array>
@@ -15,10 +16,6 @@
 #include <type_traits>
 
 namespace {
-
-std::string QuotedNameMessage(const char* prefix, const std::optional<std::string>& name) {
-    return std::string(prefix) + " \"" + name.value_or(std::string()) + "\".";
-}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -117,9 +114,7 @@ std::optional<KeywordLine> FindKeywordLine(std::string_view text, std::string_vi
 // A chip profile (AD937x family: "<profile ...>" first, or "<tx>"/"<rx>" sections) is a text
 // file too, and users give it where an .ftr file belongs.
 bool LooksLikeProfile(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    return (first != std::string_view::npos && text.substr(first, 8) == "<profile") ||
-           text.find("<tx>") != std::string_view::npos ||
+    return !CHProfileFamily::Of(text).empty() || text.find("<tx>") != std::string_view::npos ||
            text.find("<rx>") != std::string_view::npos;
 }
 
@@ -184,7 +179,11 @@ struct HeaderLines {
 
 HeaderLines ReadHeaderLines(std::string_view text) {
     HeaderLines lines;
-    const char* profileCause = LooksLikeProfile(text) ? kProfileCause : nullptr;
+    const bool talise = CHProfileFamily::Of(text) == "Talise";
+    const std::string taliseCause = CHProfileFamily::UnsupportedMessage("Talise");
+    const char* profileCause = talise                   ? taliseCause.c_str()
+                               : LooksLikeProfile(text) ? kProfileCause
+                                                        : nullptr;
     try {
         lines.tx = ReadFirLine(text, "TX", "Error finding Tx FIR configuration in ftr file.");
         lines.rx = ReadFirLine(text, "RX", "Error finding Rx FIR configuration in ftr file.");
@@ -376,19 +375,8 @@ void CHAD936XFtrFile::ReadFile() {
     CHCallGuard("CHAD936XFtrFile::ReadFile", [&] {
         const std::string path = m_fileName.value_or(std::string());
         const CHFileUtils::BoundedRead read = CHFileUtils::ReadBoundedFile(path, kMaxFileBytes);
-        using Read = CHFileUtils::BoundedRead;
-        // A folder opens on Linux but is no file to read.
-        if (read.status == Read::kOpenFailed ||
-            (read.status == Read::kNotRegular && read.isDirectory))
-            throw CHError(QuotedNameMessage("Error opening ftr file", m_fileName));
-        if (read.status == Read::kNotRegular)
-            throw CHError("The ftr file \"" + path +
-                          "\" is not a regular file (a device, FIFO or socket); it is not read.");
-        if (read.status == Read::kTooLarge)
-            throw CHError("The ftr file \"" + path +
-                          "\" is too large: " + std::to_string(read.size) + " bytes, at most " +
-                          std::to_string(kMaxFileBytes) + " are read.");
-        if (!read) throw CHError("Error reading from ftr file.");
+        if (!read)
+            throw CHError(CHFileUtils::ReadFailureMessage(read, "ftr file", path, kMaxFileBytes));
         if (read.content.empty()) throw CHError("Empty ftr file.");
         LoadText(read.content);
     });
@@ -399,6 +387,10 @@ void CHAD936XFtrFile::ParseText(std::string_view text) {
         LoadText(text);
         ParseFile();
     });
+}
+
+bool CHAD936XFtrFile::HasRateLines(std::string_view text) {
+    return FindKeywordLine(text, "RTX") || FindKeywordLine(text, "RRX");
 }
 
 void CHAD936XFtrFile::SetClockRequest(std::optional<ClockRequest> request) {
@@ -449,10 +441,19 @@ void CHAD936XFtrFile::ParseFile() {
             ApplyRateLines(config, tx.factor, rx.factor, rtx->ratesHz, rrx->ratesHz, tapCount);
         else
             DeriveClocks(config, tx.factor, rx.factor, tapCount);
-        // A request without bandwidths keeps the file's: what a load sets on the device.
-        const bool fileBandwidths = rtx || m_clockRequest->txBandwidthHz == 0;
-        config.TxBandwidth = fileBandwidths ? bwtx.bandwidthHz : m_clockRequest->txBandwidthHz;
-        config.RxBandwidth = fileBandwidths ? bwrx.bandwidthHz : m_clockRequest->rxBandwidthHz;
+        // A bandwidth the request gives wins; without one the file's (what a load then sets on the
+        // device), and for a file without BWTX/BWRX the sample rate.
+        if (rtx) {
+            config.TxBandwidth = bwtx.bandwidthHz;
+            config.RxBandwidth = bwrx.bandwidthHz;
+        } else {
+            const ClockRequest& request = *m_clockRequest;
+            const auto pick = [&](std::uint32_t requested, std::uint32_t fromFile) {
+                return requested ? requested : fromFile ? fromFile : request.rateHz;
+            };
+            config.TxBandwidth = pick(request.txBandwidthHz, bwtx.bandwidthHz);
+            config.RxBandwidth = pick(request.rxBandwidthHz, bwrx.bandwidthHz);
+        }
 
         config.RxValid = config.RxAnalogValid = config.RxDigitalValid = true;
         config.TxValid = config.TxAnalogValid = config.TxDigitalValid = true;
@@ -518,8 +519,10 @@ void CHAD936XFtrFile::WriteToFile() const {
                           refusal->text);
         const auto written =
             CHFileUtils::ReplaceFileContents(m_fileName.value_or(std::string()), content);
+        const std::string quoted = "ftr file \"" + m_fileName.value_or(std::string()) + "\": ";
+        const std::string reason = CHFileUtils::SystemReason(written.systemError) + ".";
         if (written.step == CHFileUtils::ReplaceResult::kCreateFailed)
-            throw CHError(QuotedNameMessage("Error creating ftr file", m_fileName));
-        if (!written) throw CHError("Error while writing to the ftr file.");
+            throw CHError("Error creating " + quoted + reason);
+        if (!written) throw CHError("Error while writing to the " + quoted + reason);
     });
 }

@@ -34,8 +34,8 @@ public:
 
     // What a file without rate lines (RTX and RRX) is analysed at: the sample rate the device
     // is set to, the driver's governor and the RF bandwidths (Hz) the device is set to, which
-    // the driver uses instead of the file's BWTX and BWRX (0: the file's, which a load then
-    // sets on the device).
+    // the driver uses instead of the file's BWTX and BWRX (0: the file's, which a load then sets
+    // on the device, or the sample rate when the file has none).
     struct ClockRequest {
         std::uint32_t rateHz = 0;
         CHAD936XClockDerivation::Governor governor = CHAD936XClockDerivation::Governor::kNominal;
@@ -47,6 +47,10 @@ public:
     void SetClockRequest(std::optional<ClockRequest> request);
     // The sample rate the last ParseFile derived the clocks from; 0 when the file had them.
     std::uint32_t DerivedFromRateHz() const { return m_derivedFromRateHz; }
+
+    // Whether text has an RTX or an RRX line: without either, the clocks come from the device's
+    // sample rate (a clock request).
+    static bool HasRateLines(std::string_view text);
 
     // The largest file ReadFile takes (bytes).
     static constexpr std::uint64_t kMaxFileBytes = CHFileUtils::kMaxInputFileBytes;

@@ -201,4 +201,15 @@ std::string LoadsOnLine(const CHAD936XDevice& device,
            (refusal ? "no: " + refusal->text : std::string("yes"));
 }
 
+std::vector<std::string> LoadsOnLines(const CHAD936XBBConfig& config, CHAD936XDataPort dataPort) {
+    std::vector<std::string> lines;
+    for (const CHAD936XDeviceModel model :
+         {CHAD936XDeviceModel::kAD9361, CHAD936XDeviceModel::kAD9364,
+          CHAD936XDeviceModel::kAD9363}) {
+        const CHAD936XDevice device{model, dataPort};
+        lines.push_back(LoadsOnLine(device, ConfigProblem(config, device)));
+    }
+    return lines;
+}
+
 } // namespace CHAD936XLoadingRules

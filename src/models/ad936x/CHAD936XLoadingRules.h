@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The part of a chain (or of the file) a refusal is about, so that a view can mark it.
 enum class CHAD936XChainPoint {
@@ -99,5 +100,8 @@ std::optional<CHAD936XRefusal> ConfigProblem(const CHAD936XBBConfig& config,
 // "Loads on AD9361: yes" or "Loads on AD9361: no: <the refusal's text>".
 std::string LoadsOnLine(const CHAD936XDevice& device,
                         const std::optional<CHAD936XRefusal>& refusal);
+
+// LoadsOnLine of config for the AD9361, AD9364 and AD9363 over dataPort, in that order.
+std::vector<std::string> LoadsOnLines(const CHAD936XBBConfig& config, CHAD936XDataPort dataPort);
 
 } // namespace CHAD936XLoadingRules

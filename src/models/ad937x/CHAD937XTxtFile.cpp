@@ -245,19 +245,9 @@ void CHAD937XTxtFile::ReadFile() {
     CHCallGuard("CHAD937XTxtFile::ReadFile", [&] {
         const CHFileUtils::BoundedRead read =
             CHFileUtils::ReadBoundedFile(m_fileName, kMaxFileBytes);
-        using Read = CHFileUtils::BoundedRead;
-        // A folder opens on Linux but is no file to read.
-        if (read.status == Read::kOpenFailed ||
-            (read.status == Read::kNotRegular && read.isDirectory))
-            throw CHError("Error opening AD937x txt file \"" + m_fileName + "\".");
-        if (read.status == Read::kNotRegular)
-            throw CHError("The AD937x txt file \"" + m_fileName +
-                          "\" is not a regular file (a device, FIFO or socket); it is not read.");
-        if (read.status == Read::kTooLarge)
-            throw CHError("The AD937x txt file \"" + m_fileName +
-                          "\" is too large: " + std::to_string(read.size) + " bytes, at most " +
-                          std::to_string(kMaxFileBytes) + " are read.");
-        if (!read) throw CHError("Error reading from AD937x txt file.");
+        if (!read)
+            throw CHError(CHFileUtils::ReadFailureMessage(read, "AD937x txt file", m_fileName,
+                                                          kMaxFileBytes));
         if (read.content.empty()) throw CHError("Empty txtfile.");
         m_text.reset();
         SetText(read.content);

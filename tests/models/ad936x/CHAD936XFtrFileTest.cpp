@@ -384,10 +384,12 @@ TEST_F(FtrFileTest, ReadAndNameErrors) {
                 "CHAD936XFtrFile::SetFileName\n");
     const std::string missing = (m_dir / "missing.ftr").string();
     file.SetFileName(missing.c_str());
-    expectError([&] { file.ReadFile(); }, "Error opening ftr file \"" + missing + "\".",
+    expectError([&] { file.ReadFile(); },
+                "Error opening ftr file \"" + missing + "\": No such file or directory.",
                 "CHAD936XFtrFile::ReadFile\n");
     file.SetFileName(m_dir.string().c_str());
-    expectError([&] { file.ReadFile(); }, "Error opening ftr file \"" + m_dir.string() + "\".",
+    expectError([&] { file.ReadFile(); },
+                "Error opening ftr file \"" + m_dir.string() + "\": Is a directory.",
                 "CHAD936XFtrFile::ReadFile\n");
     file.SetFileName(WriteText("", "empty.ftr").c_str());
     expectError([&] { file.ReadFile(); }, "Empty ftr file.", "CHAD936XFtrFile::ReadFile\n");
@@ -550,14 +552,15 @@ TEST_F(FtrFileTest, WriteErrorsLeaveTheTargetAlone) {
 
     const std::string unwritable = (m_dir / "no such folder" / "x.ftr").string();
     file.SetFileName(unwritable.c_str());
-    expectWriteError(file, "Error creating ftr file \"" + unwritable + "\".");
+    expectWriteError(file,
+                     "Error creating ftr file \"" + unwritable + "\": No such file or directory.");
     EXPECT_FALSE(fs::exists(unwritable));
 
     // A folder holds the name: no file can be created there.
     const fs::path folder = m_dir / "folder.ftr";
     fs::create_directory(folder);
     file.SetFileName(folder.string().c_str());
-    expectWriteError(file, "Error creating ftr file \"" + folder.string() + "\".");
+    expectWriteError(file, "Error creating ftr file \"" + folder.string() + "\": Is a directory.");
     EXPECT_TRUE(fs::is_directory(folder));
 }
 
@@ -576,7 +579,10 @@ const CorpusCase kCorpus[] = {
      65536000, 65536000, 4, 2, 4, 2, 128, 0, -6, 1701126, 1703632, 84, 191},
     {"analogdevicesinc__MathWorks_tools__ead704c__LTE10_MHz.ftr", nullptr, 983040000, 15360000,
      245760000, 245760000, 2, 2, 2, 2, 128, 0, -6, 9037204, 9113183, -5, -9},
-    {"analogdevicesinc__MathWorks_tools__ead704c__SOM.ftr", kProfileError},
+    {"analogdevicesinc__MathWorks_tools__ead704c__SOM.ftr",
+     "Error finding Tx FIR configuration in ftr file.\nThe file is a Talise (ADRV9009-family) "
+     "profile: its rate and filter blocks do not match the AD937x profile layout, and Talise "
+     "profiles are not supported."},
     {"analogdevicesinc__MathWorks_tools__modem_20MHz.ftr", nullptr, 1280000000, 20000000, 160000000,
      160000000, 1, 2, 1, 2, 48, 0, 0, 35301580, 16810342, 38, 5},
     {"analogdevicesinc__MathWorks_tools__modem_filter.ftr", nullptr, 1280000000, 20000000,

@@ -326,9 +326,10 @@ TEST(CHAD937XTxtFile, ReadFileReportsMissingEmptyNonRegularAndOversizeFiles) {
     std::ofstream(large).close();
     std::filesystem::resize_file(large, CHAD937XTxtFile::kMaxFileBytes + 1);
     const std::pair<std::string, std::string> cases[] = {
-        {missing, "Error opening AD937x txt file \"" + missing + "\"."},
+        {missing, "Error opening AD937x txt file \"" + missing + "\": No such file or directory."},
         {empty, "Empty txtfile."},
-        {folder.string(), "Error opening AD937x txt file \"" + folder.string() + "\"."},
+        {folder.string(),
+         "Error opening AD937x txt file \"" + folder.string() + "\": Is a directory."},
         // Streams, devices and oversize files are refused before anything is read.
         {"/dev/zero", "The AD937x txt file \"/dev/zero\" is not a regular file (a device, FIFO "
                       "or socket); it is not read."},
