@@ -62,7 +62,11 @@ double CHAD936XSearchJudgement::Shortfall() const {
 }
 
 CHAD936XSearchDesigner::CHAD936XSearchDesigner()
-    : m_engine("CHAD936XSearchDesigner::AllocateWorkMemory") {}
+    : m_engine("CHAD936XSearchDesigner::AllocateWorkMemory") {
+    // A search runs its designs one after another: a helper thread per design costs more CPU
+    // than it saves.
+    m_engine.SetHelperThread(false);
+}
 
 void CHAD936XSearchDesigner::Clear() {
     m_designs.clear();
