@@ -347,6 +347,9 @@ int RunDesignCommand(const std::vector<std::string>& args) {
 
     CHAD936XChainDesign transmitter(CHAD936XDirection::Transmit);
     CHAD936XChainDesign receiver(CHAD936XDirection::Receive);
+    // The command prints figures, not curves.
+    transmitter.SetResponsesComputed(false);
+    receiver.SetResponsesComputed(false);
     CHAD936XSaveDesign save;
     save.SetDevice(device);
     const auto designAndVerify = [&] {

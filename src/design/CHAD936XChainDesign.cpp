@@ -173,7 +173,7 @@ CHAD936XDigitalSummary CHAD936XChainDesign::DisplayDigital(double rateHz,
     m_response.SetConfig(&m_config);
     m_response.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeConverter);
     m_response.SetAutoNumFreqs(true);
-    m_response.Compute();
+    if (m_responsesComputed) m_response.Compute();
     return summary;
 }
 
@@ -199,7 +199,7 @@ void CHAD936XChainDesign::DisplayAnalog(double rateHz, double converterRateHz, d
     m_response.SetConfig(&m_config);
     m_response.SetFreqRangeType(CHAD936XBBConfigResponse::kRangeConverter);
     m_response.SetAutoNumFreqs(true);
-    m_response.Compute();
+    if (m_responsesComputed) m_response.Compute();
 }
 
 CHAD936XFIRSuggestion CHAD936XChainDesign::SuggestFIR(double rateHz, int firFactor,
@@ -414,5 +414,5 @@ void CHAD936XChainDesign::DisplayTotal(double rateHz, const CHAD936XStageFactors
     BuildChain(m_config, rateHz, factors, {bbPLLRateHz, cutoffHz}, m_firTaps, m_firGainDb);
     SetResponseRange(m_response, range, passFreqHz);
     m_response.SetConfig(&m_config);
-    m_response.Compute();
+    if (m_responsesComputed) m_response.Compute();
 }

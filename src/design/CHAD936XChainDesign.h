@@ -131,6 +131,9 @@ public:
     CHAD936XChainDesign& operator=(const CHAD936XChainDesign&) = delete;
 
     CHAD936XDirection GetDirection() const { return m_direction; }
+    // Whether the Display steps compute their responses (default true). A caller that shows none
+    // of them (the command line) turns it off; the configurations and summaries are the same.
+    void SetResponsesComputed(bool computed) { m_responsesComputed = computed; }
     // Lets another thread stop CreateFIR (CHLowPassFIRDesignBase::SetCancelFlag).
     void SetCancelFlag(const std::atomic<bool>* cancel) {
         m_designer.SetCancelFlag(cancel);
@@ -251,6 +254,7 @@ private:
     CHAD936XDirection m_direction;
     CHAD936XBBConfig m_config;
     CHAD936XBBConfigResponse m_response;
+    bool m_responsesComputed = true;
     CHLowPassFIRDesignV2 m_designer;
     CHAD936XCompensatedFIR m_compensator;
     CHAD936XEqualisedFIR m_equaliser;

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kPoints = CHAD936XDesignGrid::kPoints;
 constexpr int kHalf = CHAD936XDesignGrid::kHalf;
+static_assert((kPoints & (kPoints - 1)) == 0, "the cosine table relies on a power of two");
 // Design points per approximating function: enough for the exchange to place its extremals;
 // every design is judged on the dense grid afterwards.
 constexpr int kDesignDensity = 16;
@@ -38,11 +39,16 @@ struct GridCosines {
     static const GridCosines& Table() {
         static const GridCosines table = [] {
             GridCosines t;
-            for (int k = 0; k <= kPoints; ++k) {
-                const double f = static_cast<double>(k) / kPoints;
-                t.full.push_back(std::cos(2.0 * std::numbers::pi * f));
-                t.half.push_back(std::cos(std::numbers::pi * f));
-            }
+            t.half.resize(kPoints + 1);
+            t.full.resize(kPoints + 1);
+            for (int k = 0; k <= kPoints; ++k)
+                t.half[k] = std::cos(std::numbers::pi * (static_cast<double>(k) / kPoints));
+            // kPoints is a power of two, so 2 pi k / kPoints is pi (2k) / kPoints to the bit.
+            for (int k = 0; k <= kPoints; ++k)
+                t.full[k] =
+                    2 * k <= kPoints
+                        ? t.half[2 * k]
+                        : std::cos(2.0 * std::numbers::pi * (static_cast<double>(k) / kPoints));
             return t;
         }();
         return table;

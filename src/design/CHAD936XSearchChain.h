@@ -163,6 +163,7 @@ private:
     const std::atomic<bool>* m_cancel = nullptr;
     using Key = std::tuple<const CHAD936XSearchChain*, std::uint32_t, int, double>;
     std::map<Key, std::unique_ptr<CHAD936XSearchDesign>> m_designs;
-    std::vector<double> m_amplitude, m_total;
-    std::vector<float> m_taps;
+    // Work buffers, reused from design to design.
+    std::vector<double> m_amplitude, m_total, m_desired, m_weights;
+    std::vector<float> m_taps, m_designed;
 };

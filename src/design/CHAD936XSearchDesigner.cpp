@@ -62,7 +62,11 @@ double CHAD936XSearchJudgement::Shortfall() const {
 }
 
 CHAD936XSearchDesigner::CHAD936XSearchDesigner()
-    : m_engine("CHAD936XSearchDesigner::AllocateWorkMemory") {}
+    : m_engine("CHAD936XSearchDesigner::AllocateWorkMemory") {
+    // A search runs its designs one after another: a helper thread per design costs more CPU
+    // than it saves.
+    m_engine.SetHelperThread(false);
+}
 
 void CHAD936XSearchDesigner::Clear() {
     m_designs.clear();
@@ -126,7 +130,10 @@ const CHAD936XSearchDesign& CHAD936XSearchDesigner::Design(CHAD936XSearchChain& 
     const double deltaPass = Deviation(req.ripplePeakToPeakDb);
     const double stopLevel = std::pow(10.0, stopTargetDb / 20.0);
     const double stopFactor = chain.Transmit() ? std::sqrt(double(chain.FIRRatio())) : 1.0;
-    std::vector<double> desired(size), weights(size);
+    std::vector<double>& desired = m_desired;
+    std::vector<double>& weights = m_weights;
+    desired.resize(size);
+    weights.resize(size);
     for (int j = 0; j < size; ++j) {
         const int i = points[j];
         const double c = magnitude[i];
@@ -138,7 +145,8 @@ const CHAD936XSearchDesign& CHAD936XSearchDesigner::Design(CHAD936XSearchChain& 
     for (double& w : weights)
         w /= largest;
 
-    std::vector<float> taps(numTaps);
+    std::vector<float>& taps = m_designed;
+    taps.resize(numTaps);
     bool sound = size > CHRemezExchange::NumFunctions(numTaps);
     if (sound) {
         const CHRemezExchange::Outcome outcome =

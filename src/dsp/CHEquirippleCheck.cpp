@@ -25,6 +25,7 @@ constexpr int kFewestAlternatingFunctions = 3;
 template <int kWidth> struct LanesOf;
 template <> struct LanesOf<2> { using Type = double __attribute__((vector_size(16))); };
 template <> struct LanesOf<4> { using Type = double __attribute__((vector_size(32))); };
+template <> struct LanesOf<8> { using Type = double __attribute__((vector_size(64))); };
 
 template <int kWidth>
 __attribute__((always_inline)) inline void
@@ -72,6 +73,12 @@ __attribute__((target("avx2"))) void ClenshawAvx2(const double* b, int terms, do
                                                   double* amplitude) {
     ClenshawBlocks<4>(b, terms, constant, even, x, gridSize, amplitude);
 }
+// Compiled without floating-point contraction (CMakeLists.txt): every path gives the same bits.
+__attribute__((target("avx512f"))) void ClenshawAvx512(const double* b, int terms, double constant,
+                                                       bool even, const double* x, int gridSize,
+                                                       double* amplitude) {
+    ClenshawBlocks<8>(b, terms, constant, even, x, gridSize, amplitude);
+}
 #endif
 
 } // namespace
@@ -90,6 +97,8 @@ void CHEquirippleCheck::Amplitude(const float* taps, int numTaps, const double* 
     for (int k = 1; k <= terms; ++k)
         b[k] = 2.0 * taps[half - k];
 #if defined(__x86_64__)
+    static const bool hasAvx512 = __builtin_cpu_supports("avx512f");
+    if (hasAvx512) return ClenshawAvx512(b.data(), terms, constant, even, x, gridSize, amplitude);
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
     if (hasAvx2) return ClenshawAvx2(b.data(), terms, constant, even, x, gridSize, amplitude);
 #endif

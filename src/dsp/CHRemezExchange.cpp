@@ -182,7 +182,7 @@ CHRemezExchange::Outcome CHRemezExchange::Exchange(int maxIterations, double max
     Outcome outcome;
     m_lostAlternation = false;
     const SharedLoopStop stopShared{m_shared};
-    if (static_cast<long long>(m_gridSize) * (m_r + 1) >= kSplitWork &&
+    if (static_cast<long long>(m_gridSize) * (m_r + 1) >= kSplitWork && m_helperAllowed &&
         g_helperThread.load(std::memory_order_relaxed))
         m_shared.Start();
 

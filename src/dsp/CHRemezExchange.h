@@ -56,6 +56,11 @@ public:
     // a helper thread (default true). Every setting gives the same bits.
     static void LimitExecution(int maxVectorWidth, bool helperThread);
 
+    // Whether this engine may share large designs with a helper thread (default true). An engine
+    // that runs many designs back to back, where only the total CPU time counts, turns it off:
+    // each design would otherwise start and stop a thread.
+    void SetHelperThread(bool allowed) { m_helperAllowed = allowed; }
+
 private:
     void AllocateWorkMemory();
     void DeallocateWorkMemory();
@@ -83,6 +88,7 @@ private:
     const char* m_allocateName;
     const std::function<void(int, int)> m_errorRange;
     CHSharedLoop m_shared;
+    bool m_helperAllowed = true;
     int m_numTaps = 0;
     int m_r = 0;
     int m_gridSize = 0;

@@ -63,7 +63,9 @@ double ConverterHold(double rateHz, int power, double fHz) {
     if (rateHz <= 0.0) return 1.0;
     constexpr double kPi = 3.141592653589793;
     const double x = kPi * fHz / rateHz;
-    return std::pow(x == 0.0 ? 1.0 : std::sin(x) / x, power);
+    const double sinc = x == 0.0 ? 1.0 : std::sin(x) / x;
+    // pow(s, 1) is s exactly; the transmit side's hold asks it at every point.
+    return power == 1 ? sinc : std::pow(sinc, power);
 }
 
 void MultiplyBySinc(double rateHz, int power, double startHz, double stepHz, int count,
