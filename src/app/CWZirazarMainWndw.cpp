@@ -20,6 +20,7 @@
 #include "widgets/CWAccessibleNames.h"
 #include "widgets/CWErrorDlg.h"
 #include "widgets/CWFileDialogs.h"
+#include "widgets/CWNestedLoopGuard.h"
 #include "widgets/CWUserPrompts.h"
 
 #include <QApplication>
@@ -238,7 +239,7 @@ void CWZirazarMainWndw::ShowError(const CHError& error) {
         m_pendingErrors.pop_front();
         CWErrorDlg dialog(next, this);
         dialog.move(frameGeometry().center() - QPoint(dialog.width() / 2, dialog.height() / 2));
-        dialog.exec();
+        CWNestedLoopGuard::Exec(dialog);
     }
     m_showingError = false;
 }
@@ -420,7 +421,7 @@ void CWZirazarMainWndw::SaveWindowToFile() {
 void CWZirazarMainWndw::ShowAbout() {
     CWZirazarAboutDlg dialog(this);
     dialog.move(frameGeometry().center() - QPoint(dialog.width() / 2, dialog.height() / 2));
-    dialog.exec();
+    CWNestedLoopGuard::Exec(dialog);
 }
 
 // ----- settings -----
