@@ -413,7 +413,8 @@ void CWZirazarMainWndw::SaveWindowToFile() {
     const CWDialogResult result = CWFileDialogs::Run(
         this, CWImageSaveRules::SaveImageRequest("Save window to file", "Zirazar.png"));
     if (!result.accepted) return;
-    // Like the original, a name whose extension has no encoder is silently not saved.
+    // The image is written in the format its name's extension names; a name whose extension
+    // has no encoder writes nothing.
     CWImageSaveRules::Save(WorkAreaImage(), CWImageSaveRules::WithFilterExtension(
                                                 result.fileName, result.filterIndex));
 }

@@ -74,7 +74,7 @@ constexpr double kFs = 30.72e6;
 // The chirps are computed in double precision (exact every 50 points, a double recursion in
 // between); what is left is the single precision of the samples and of the transform, a few
 // 1e-6 of full scale.
-constexpr double kChirpTolerance = 1e-5;
+constexpr double kChirpTolerance = 3e-6;
 
 } // namespace
 

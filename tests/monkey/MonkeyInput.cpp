@@ -127,13 +127,12 @@ QString MonkeyInput::OpenPath() {
 QString MonkeyInput::SavePath() {
     const QString name =
         QString("out%1%2").arg(Index(5)).arg(kSaveExtensions[Index(std::size(kSaveExtensions))]);
-    switch (Index(6)) {
+    // (Not /proc: the file dialog would read its files, some of which block for ever.)
+    switch (Index(5)) {
     case 0:
         return m_folder + "/read-only/" + name;
     case 1:
         return m_folder + "/open/empty.ftr/" + name; // a folder that is a file
-    case 2:
-        return "/proc/zirazar-monkey/" + name;
     default:
         return m_folder + "/save/" + name;
     }

@@ -8,7 +8,7 @@
 
 // What the monkey types and which files it offers: good and bad numbers and text, the corpus
 // files, damaged copies of them (truncated, binary, empty), a folder, missing paths, and save
-// names in a temporary folder, a read-only one and places no one can write to.
+// names in a temporary folder, a read-only one and a folder that is a file.
 class MonkeyInput {
 public:
     // corpus: the folder of real files (may be missing); examples: the project's examples.

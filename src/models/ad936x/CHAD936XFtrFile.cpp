@@ -424,7 +424,7 @@ void CHAD936XFtrFile::ParseFile() {
         config.RxHB2Factor = HalfBandFactor(config.R2Rate, config.R1Rate, false,
                                             "The Rx r1 & r2 sample rates are inconsistent.");
         config.RxHB3Factor = HalfBandFactor(config.ADCRate, config.R2Rate, true,
-                                            "The Rx t2 & ADC sample rates are inconsistent.");
+                                            "The Rx r2 & ADC sample rates are inconsistent.");
 
         config.RxValid = config.RxAnalogValid = config.RxDigitalValid = true;
         config.TxValid = config.TxAnalogValid = config.TxDigitalValid = true;
