@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -46,7 +47,8 @@ std::unique_ptr<CHCArrayFD> MakeResponse(int n, double cornerHz, double delay) {
     for (int i = 0; i < n; ++i) {
         const double f = kSpanHz * i / (n - 1);
         const double magnitude = 1.0 / std::sqrt(1.0 + std::pow(f / cornerHz, 8));
-        const double phase = -2 * M_PI * (f * delay + f * f * kDelayRiseSeconds / (2 * kSpanHz));
+        const double phase =
+            -2 * std::numbers::pi * (f * delay + f * f * kDelayRiseSeconds / (2 * kSpanHz));
         points.emplace_back(magnitude * std::cos(phase), magnitude * std::sin(phase));
     }
     auto response = std::make_unique<CHCArrayFD>();

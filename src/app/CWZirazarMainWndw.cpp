@@ -22,6 +22,7 @@
 #include "widgets/CWAccessibleNames.h"
 #include "widgets/CWErrorDlg.h"
 #include "widgets/CWFileDialogs.h"
+#include "widgets/CWNestedLoopGuard.h"
 #include "widgets/CWUserPrompts.h"
 
 #include <QApplication>
@@ -255,7 +256,7 @@ void CWZirazarMainWndw::ShowError(const CHError& error) {
         m_pendingErrors.pop_front();
         CWErrorDlg dialog(next, this);
         dialog.move(frameGeometry().center() - QPoint(dialog.width() / 2, dialog.height() / 2));
-        dialog.exec();
+        CWNestedLoopGuard::Exec(dialog);
     }
     m_showingError = false;
 }
@@ -429,7 +430,8 @@ void CWZirazarMainWndw::SaveWindowToFile() {
     const CWDialogResult result = CWFileDialogs::Run(
         this, CWImageSaveRules::SaveImageRequest("Save window to file", "Zirazar.png"));
     if (!result.accepted) return;
-    // Like the original, a name whose extension has no encoder is silently not saved.
+    // The image is written in the format its name's extension names; a name whose extension
+    // has no encoder writes nothing.
     CWImageSaveRules::Save(WorkAreaImage(), CWImageSaveRules::WithFilterExtension(
                                                 result.fileName, result.filterIndex));
 }
@@ -437,7 +439,7 @@ void CWZirazarMainWndw::SaveWindowToFile() {
 void CWZirazarMainWndw::ShowAbout() {
     CWZirazarAboutDlg dialog(this);
     dialog.move(frameGeometry().center() - QPoint(dialog.width() / 2, dialog.height() / 2));
-    dialog.exec();
+    CWNestedLoopGuard::Exec(dialog);
 }
 
 // ----- settings -----

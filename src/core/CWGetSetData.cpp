@@ -27,6 +27,7 @@ void CWGetSetData::SetRect(const CHRect& value) {
 void CWGetSetData::SignalDone() {
     // Notifying under the lock keeps the record alive until the notification is over: the
     // requester cannot leave its wait, and free the record, before the lock is released.
+    if (m_completed) *m_completed = true; // before the record may be gone
     std::lock_guard lock(m_doneLock);
     m_done = true;
     m_doneSignal.notify_all();

@@ -71,6 +71,24 @@ public:
         SignalDone();
     }
 
+    // Worker loop side: runs the handler of a get or set (which answers with Serve). A request
+    // the handler leaves open is completed here all the same, so its requester never waits
+    // forever: with what the handler threw (handlerName appended), or with kUnansweredMessage
+    // when it returned without answering. What a handler throws after answering is rethrown.
+    template <class F> void Handle(const char* handlerName, F&& handler) {
+        bool completed = false;
+        m_completed = &completed;
+        try {
+            handler();
+        } catch (...) {
+            if (completed) throw;
+            CompleteWithError(CHCurrentError(handlerName));
+            return;
+        }
+        if (!completed) CompleteWithError(CHError(kUnansweredMessage, handlerName));
+    }
+    static constexpr const char* kUnansweredMessage = "The request was left unanswered.";
+
     // Worker side: completes the request (after this the record may be gone).
     void SignalDone();
     // Worker side: stores the error (replacing an earlier one) and completes the request.
@@ -101,6 +119,8 @@ private:
     std::string m_stringValue;
     CHRect m_rectValue;
     std::optional<CHError> m_error;
+
+    bool* m_completed = nullptr; // set while Handle runs, on the worker's stack
 
     std::mutex m_doneLock;
     std::condition_variable m_doneSignal;

@@ -72,7 +72,9 @@ bool CWThreadQueue::Put(CWThreadMessage& message, bool coalesce, bool wait) {
         const auto roomOrClosed = [this] { return m_count < m_capacity || m_closed; };
         if (!wait && !roomOrClosed()) return false;
         // Waiting releases the lock, so the owner can take messages meanwhile.
+        ++m_waitingForRoom;
         m_slotFreed.wait(lock, roomOrClosed);
+        --m_waitingForRoom;
         if (m_closed) throw CHError(kClosedMessage, "CWThreadQueue::PutMessage");
         m_slots[m_tail] = std::move(message);
         message = CWThreadMessage{};
@@ -95,6 +97,11 @@ bool CWThreadQueue::RetrieveMessage(CWThreadMessage* message) {
     }
     m_slotFreed.notify_one();
     return true;
+}
+
+int CWThreadQueue::PutsWaitingForRoom() {
+    std::lock_guard lock(m_lock);
+    return m_waitingForRoom;
 }
 
 void CWThreadQueue::WaitForMessages() {

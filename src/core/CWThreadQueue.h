@@ -89,6 +89,9 @@ public:
     // Owner only: blocks until at least one message is in the ring.
     void WaitForMessages();
 
+    // How many puts wait for room now (a stuck worker shows here).
+    int PutsWaitingForRoom();
+
     // Whether a message of this kind is waiting; with remove, the first such message is taken
     // out and the others keep their order. A removed parameter request is not lost: a waiting
     // requester gets an error, a no-wait request is freed (CWGetSetData::Abandon).
@@ -115,5 +118,6 @@ private:
     int m_tail = 0;
     int m_capacity = 0;
     int m_count = 0;
+    int m_waitingForRoom = 0;
     bool m_closed = false;
 };

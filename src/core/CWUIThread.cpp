@@ -216,12 +216,16 @@ void CWUIThread::DispatchMessage(const CWThreadMessage& message) {
     case MsgQuit:
         OnMsgQuit();
         break;
-    case MsgGetParam:
-        OnMsgGetParam(*requestOf("OnMsgGetParam"));
+    case MsgGetParam: {
+        CWGetSetData& request = *requestOf("OnMsgGetParam");
+        request.Handle(MethodName("OnMsgGetParam").c_str(), [&] { OnMsgGetParam(request); });
         break;
-    case MsgSetParam:
-        OnMsgSetParam(*requestOf("OnMsgSetParam"));
+    }
+    case MsgSetParam: {
+        CWGetSetData& request = *requestOf("OnMsgSetParam");
+        request.Handle(MethodName("OnMsgSetParam").c_str(), [&] { OnMsgSetParam(request); });
         break;
+    }
     case MsgSetParamNoWait: {
         const std::unique_ptr<CWGetSetData> request(requestOf("OnMsgSetParamNoWait"));
         OnMsgSetParamNoWait(*request);

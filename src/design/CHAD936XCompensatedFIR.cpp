@@ -10,12 +10,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <span>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 constexpr int kTrims = 32;
 // A stop band missed by more than this (dB) with the most taps is traded for pass-band ripple;
 // closer misses keep the balance the requirements' weights give.
@@ -168,11 +169,11 @@ CHAD936XCompensatedFIR::Design(const CHAD936XBBConfig& chain, CHAD936XDirection 
             throw CHError("No sound equiripple design exists with " + std::to_string(maxTaps) +
                           " taps or fewer for these requirements.");
         if (requirements.attenuationDb - best->figures.stopAttenuationDb > kFarMissDb) {
-            // Far too few taps for the band: as engineers do, the stop band is kept and the pass
-            // band pays, its weight relaxed by steps of kTradeFactor to the first step at which
-            // the stop band is met, or to the last. The stop band deepens as the pass band is
-            // relaxed, so the step is found by halving the range of steps, each step judged by
-            // its best rounding; a step without a sound design counts as too far.
+            // Far too few taps for the band: the stop band is kept (the rejection a channel
+            // needs) and the pass band pays, its weight relaxed by steps of kTradeFactor to the
+            // first step at which the stop band is met, or to the last. The stop band deepens as
+            // the pass band is relaxed, so the step is found by halving the range of steps, each
+            // step judged by its best rounding; a step without a sound design counts as too far.
             const int n = static_cast<int>(best->fir.taps.size());
             std::vector<std::optional<Attempt>> steps(kTradeSteps + 1);
             const auto settles = [&](int stepIndex) {

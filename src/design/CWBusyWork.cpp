@@ -1,5 +1,7 @@
 #include "design/CWBusyWork.h"
 
+#include "widgets/CWNestedLoopGuard.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -17,6 +19,8 @@ bool CWBusyWork::Run(QWidget* parent, const QString& label, std::atomic<bool>& c
         ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restoreCursor;
 
+    // The tool and the windows above it stay while the step runs, whatever the loops deliver.
+    const CWNestedLoopGuard guard(parent);
     QEventLoop loop;
     std::atomic<bool> done{false};
     std::exception_ptr error;
@@ -31,10 +35,16 @@ bool CWBusyWork::Run(QWidget* parent, const QString& label, std::atomic<bool>& c
         // sight, so a queued functor call from this thread reads as a race.
         QCoreApplication::postEvent(&loop, new QEvent(QEvent::Quit));
     });
+    // Once the application is quitting every exec() returns -1 at once: looping on it would spin
+    // the main thread for the rest of the step, so the step is cancelled and waited for instead.
+    bool quitting = false;
+    const auto runLoop = [&](QEventLoop::ProcessEventsFlags flags) {
+        quitting = loop.exec(flags) < 0;
+    };
     QTimer::singleShot(kProgressDelayMs, &loop, &QEventLoop::quit);
-    if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done) runLoop(QEventLoop::ExcludeUserInputEvents);
     std::unique_ptr<QProgressDialog> progress;
-    if (!done) {
+    if (!done && !quitting) {
         progress = std::make_unique<QProgressDialog>(label, "Cancel", 0, 0, parent);
         progress->setWindowTitle(parent ? parent->window()->windowTitle() : label);
         progress->setWindowModality(Qt::ApplicationModal);
@@ -44,11 +54,12 @@ bool CWBusyWork::Run(QWidget* parent, const QString& label, std::atomic<bool>& c
             loop.quit();
         });
         progress->show();
-        loop.exec();
+        runLoop(QEventLoop::AllEvents);
         // Cancelled: the step stops at its next check; input waits until it has.
-        while (!done)
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        while (!done && !quitting)
+            runLoop(QEventLoop::ExcludeUserInputEvents);
     }
+    if (quitting) cancel = true;
     worker.join();
     if (error && !cancel) std::rethrow_exception(error);
     return !cancel || !error;

@@ -444,7 +444,8 @@ void GroupDelay(const CHComplex* src, double* dst, int n, double dfHz) {
         for (int i = 0; i < n - 1; ++i)
             d[i] = static_cast<double>(p[i + 1]) - static_cast<double>(p[i]);
         d[n - 1] = d[n - 2];
-        const double secondsPerDegreeStep = -0.0174532925199 / (dfHz * 6.28318530718);
+        // A degree of phase per hertz is 1/360 of a turn per hertz: seconds of delay.
+        const double secondsPerDegreeStep = -1.0 / (360.0 * dfHz);
         for (int i = 0; i < n; ++i)
             d[i] *= secondsPerDegreeStep;
     });

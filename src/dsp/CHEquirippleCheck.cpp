@@ -1,5 +1,7 @@
 #include "dsp/CHEquirippleCheck.h"
 
+#include "dsp/CHVectorLanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -22,11 +24,6 @@ constexpr int kFewestAlternatingFunctions = 3;
 
 // Clenshaw's recurrence for kChains * kWidth points at a time: independent recurrences side by
 // side hide the latency of each step.
-template <int kWidth> struct LanesOf;
-template <> struct LanesOf<2> { using Type = double __attribute__((vector_size(16))); };
-template <> struct LanesOf<4> { using Type = double __attribute__((vector_size(32))); };
-template <> struct LanesOf<8> { using Type = double __attribute__((vector_size(64))); };
-
 template <int kWidth>
 __attribute__((always_inline)) inline void
 ClenshawBlocks(const double* b, int terms, double constant, bool even, const double* x,

@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kQuarterPi = 0.7853981633974483;
+constexpr double kPi = std::numbers::pi;
+constexpr double kQuarterPi = std::numbers::pi / 4.0;
 // 4 / pi - 1: the root raised cosine at t = 0 is 1 + beta (4 / pi - 1).
 constexpr double kRootRaisedCosineAtZero = 0.27323954473516276;
 

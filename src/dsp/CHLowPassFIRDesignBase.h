@@ -39,10 +39,10 @@ public:
     void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
 
     // Designs the taps. The exchange's result is delivered when it converged to taps verified
-    // equiripple (CHEquirippleCheck). Otherwise GetConverged() is false and, as engineers do by
-    // hand, the largest smaller design of the same parity that is sound (see
-    // DesignSmallerAndPad for the bound on the search) is delivered, padded with zero taps on
-    // both sides to the requested count (same linear phase, same length).
+    // equiripple (CHEquirippleCheck). Otherwise GetConverged() is false and, so that the caller
+    // still gets a sound filter of the length asked for, the largest smaller design of the same
+    // parity that is sound (see DesignSmallerAndPad for the bound on the search) is delivered,
+    // padded with zero taps on both sides to the requested count (same linear phase, same length).
     // Throws when not even the smallest design is sound, or the requirements are invalid; the
     // taps, counts and accessors of the last successful design are kept then.
     void Compute();

@@ -3,18 +3,22 @@
 #include "core/CHError.h"
 #include "dsp/CHEquirippleCheck.h"
 #include "dsp/CHSharedLoop.h"
+#include "dsp/CHVectorLanes.h"
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
 #include <new>
+#include <numbers>
 
 namespace {
 
 // The engine's own constants: results are reproducible only with exactly these values.
+constexpr double kPi = std::numbers::pi;
+// 2 pi to twelve digits, not to double precision: the reference taps in tests/data were made with
+// this value, and the exchange of a one-tap design is sound with it and not with the exact one.
 constexpr double kTwoPi = 6.28318530718;
-constexpr double kPi = 3.141592653589793;
 constexpr double kMinProduct = 1e-5;
 constexpr double kCoincident = 1e-7;
 constexpr double kLevelTolerance = 1e-4;
@@ -34,12 +38,6 @@ bool IsPeak(double e, double neighbour) {
 double BandPoints(double lower, double upper, int r) {
     return std::max(0.0, std::round((upper - lower) * 2.0 * r * CHRemezExchange::kGridDensity));
 }
-
-// kWidth doubles in one vector register.
-template <int kWidth> struct LanesOf;
-template <> struct LanesOf<2> { using Type = double __attribute__((vector_size(16))); };
-template <> struct LanesOf<4> { using Type = double __attribute__((vector_size(32))); };
-template <> struct LanesOf<8> { using Type = double __attribute__((vector_size(64))); };
 
 // The barycentric sums of Interpolate for n points u, kWidth points at a time in the lanes of
 // one vector, so that the divisions of neighbouring points run side by side. Each lane keeps

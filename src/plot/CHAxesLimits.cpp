@@ -6,6 +6,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -59,6 +61,37 @@ CHAxesLimits Accept(const CHAxesLimits& current, const CHAxesLimitsDialogValues&
     takeY();
     result.yAutoScale = typed.mode == 0 ? typed.yAutoScale : false;
     return result;
+}
+
+CHAxesLimitsRefusal Refusal(const CHAxesLimitsDialogValues& typed) {
+    const auto refuse = [](const char* name, const std::string& rule) {
+        return CHAxesLimitsRefusal{name, std::string("The field \"") + name + "\" " + rule};
+    };
+    // The first field out of range, in the order given; none when all are within it.
+    const auto outOfRange = [&](std::initializer_list<std::pair<const char*, double>> fields) {
+        for (const auto& [name, value] : fields)
+            if (std::fabs(value) > kLargestField)
+                return refuse(name, "must lie between -1000000 and 1000000.");
+        return CHAxesLimitsRefusal{};
+    };
+    const auto ordered = [&](const char* low, double lowValue, const char* high, double highValue) {
+        CHAxesLimitsRefusal refusal = outOfRange({{low, lowValue}, {high, highValue}});
+        if (refusal.field.empty() && !(lowValue < highValue))
+            refusal = refuse(low, std::string("must be below \"") + high + "\".");
+        return refusal;
+    };
+    if (typed.withXAxis && !typed.xAutoScale) {
+        CHAxesLimitsRefusal refusal = ordered("X Min", typed.xMin, "X Max", typed.xMax);
+        if (!refusal.field.empty()) return refusal;
+    }
+    // "Axes Limits" in mode 1 always fixes the y axis (Accept).
+    if (typed.yAutoScale && !(typed.withXAxis && typed.mode == 1)) return {};
+    if (typed.mode == 0) return ordered("Y Min", typed.yMin, "Y Max", typed.yMax);
+    CHAxesLimitsRefusal refusal =
+        outOfRange({{"Y /Div", typed.yPerDivision}, {"Y Max", typed.yMax}});
+    if (refusal.field.empty() && !(typed.yPerDivision > 0.0))
+        refusal = refuse("Y /Div", "must be above 0.");
+    return refusal;
 }
 
 std::vector<double> ToNumbers(const CHAxesLimitsDialogValues& v) {

@@ -32,6 +32,12 @@ struct CHAxesLimitsDialogValues {
                            const CHAxesLimitsDialogValues&) = default;
 };
 
+// What Accept refuses: the field at fault and the message naming it.
+struct CHAxesLimitsRefusal {
+    std::string field;   // "X Min", "X Max", "Y Min", "Y /Div" or "Y Max"
+    std::string message; // "The field \"Y Min\" must be below \"Y Max\"."
+};
+
 // The rules of the axes limits dialogs of the plot tool window, by its tool set 0..3: sets 0 and
 // 1 open "Axes Limits" in mode 0 and 1, sets 2 and 3 "Y Axis Limits" in mode 0 and 1.
 namespace CHAxesLimitsDialog {
@@ -45,6 +51,16 @@ CHAxesLimitsDialogValues MakeValues(const CHAxesLimits& limits, double xDivisor,
 // 1). "Axes Limits" takes both auto-scale switches from its radio buttons, except that mode 1
 // always fixes the y axis; "Y Axis Limits" sets the y limits only with "Manual Scale".
 CHAxesLimits Accept(const CHAxesLimits& current, const CHAxesLimitsDialogValues& typed);
+
+// The largest magnitude a field takes, in the unit of its axis title (which already suits the
+// data: a million of it lies far beyond anything drawn).
+inline constexpr double kLargestField = 1e6;
+
+// Why Accept must refuse what was typed; an empty field and message when it may be taken. A manual
+// axis needs its minimum below its maximum (in mode 1 a y per division above 0) and every field
+// within +-kLargestField; an axis left on auto scale keeps its limits, so its fields are not
+// checked.
+CHAxesLimitsRefusal Refusal(const CHAxesLimitsDialogValues& typed);
 
 // The values as a list of numbers for a message between threads, and back; a list of another
 // length fails with "Invalid number of input points.".

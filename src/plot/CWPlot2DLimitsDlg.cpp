@@ -7,10 +7,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -48,6 +49,9 @@ QGroupBox* AxisGroup(const std::string& title, QLineEdit* first, const char* fir
     (autoScale ? autoButton : manualButton)->setChecked(true);
     grid->addWidget(autoButton, 2, 0, 1, 2);
     grid->addWidget(manualButton, 2, 2, 1, 2);
+    for (QLineEdit* edit : {first, second})
+        QObject::connect(edit, &QLineEdit::textEdited, manualButton,
+                         [manualButton] { manualButton->setChecked(true); });
     return group;
 }
 
@@ -83,6 +87,12 @@ CWPlot2DLimitsDlg::CWPlot2DLimitsDlg(const CHAxesLimitsDialogValues& values,
             AxisGroup(xTitle, m_xMin, "Min", m_xMax, "Max", m_xAuto, values.xAutoScale, this), 1,
             1);
     }
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("Message"));
+    m_message->setWordWrap(true);
+    m_message->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_message->hide();
+    layout->addWidget(m_message);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* acceptButton =
         buttons->addButton(QStringLiteral("Accept"), QDialogButtonBox::AcceptRole);
@@ -107,24 +117,38 @@ QLineEdit* CWPlot2DLimitsDlg::Field(const char* name) const {
     return findChild<QLineEdit*>(QString::fromLatin1(name));
 }
 
+QString CWPlot2DLimitsDlg::Message() const {
+    return m_message->text();
+}
+
+void CWPlot2DLimitsDlg::Refuse(QLineEdit* field, const QString& message) {
+    m_message->setText(message);
+    m_message->setAccessibleName(message);
+    m_message->show();
+    field->setFocus();
+    field->selectAll();
+}
+
 void CWPlot2DLimitsDlg::accept() {
     CHAxesLimitsDialogValues typed = m_values;
-    const auto read = [&](QLineEdit* edit, double& value) {
-        if (!edit) return true;
-        if (CHAxesLimitsDialog::ParseField(edit->text().toStdString(), value)) return true;
-        QMessageBox::warning(
-            this, windowTitle(),
-            QStringLiteral("The field \"%1\" holds no number.").arg(edit->accessibleName()));
-        edit->setFocus();
-        return false;
-    };
     double low = 0.0;
-    if (!read(m_yMax, typed.yMax) || !read(m_yLow, low) || !read(m_xMin, typed.xMin) ||
-        !read(m_xMax, typed.xMax))
+    for (auto [edit, value] : {std::pair{m_yMax, &typed.yMax}, std::pair{m_yLow, &low},
+                               std::pair{m_xMin, &typed.xMin}, std::pair{m_xMax, &typed.xMax}}) {
+        if (!edit || CHAxesLimitsDialog::ParseField(edit->text().toStdString(), *value)) continue;
+        Refuse(edit,
+               QStringLiteral("The field \"%1\" holds no number.").arg(edit->accessibleName()));
         return;
+    }
     (typed.mode == 1 ? typed.yPerDivision : typed.yMin) = low;
     typed.yAutoScale = m_yAuto->isChecked();
     if (m_xAuto) typed.xAutoScale = m_xAuto->isChecked();
+    const CHAxesLimitsRefusal refusal = CHAxesLimitsDialog::Refusal(typed);
+    if (!refusal.field.empty()) {
+        Refuse(Field(refusal.field.c_str()), Text(refusal.message));
+        return;
+    }
+    m_message->clear();
+    m_message->hide();
     m_values = typed;
     QDialog::accept();
 }

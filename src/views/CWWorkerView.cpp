@@ -73,8 +73,10 @@ void CWWorkerView::Send(int kind, std::unique_ptr<CWThreadPayload> payload, bool
     if (coalesce && !m_unsent.empty() && m_unsent.back().coalesce &&
         m_unsent.back().message.kind == kind)
         m_unsent.back().message = std::move(message);
-    else
+    else if (m_unsent.size() < kUnsentLimit)
         m_unsent.push_back(UnsentInput{std::move(message), coalesce});
+    // else the worker has taken no input for long: more is dropped, as a full keyboard buffer
+    // drops keys, instead of growing without end.
     SendUnsent();
 }
 

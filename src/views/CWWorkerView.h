@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 
@@ -38,6 +39,9 @@ public:
     CWWorkerView(CWWindowHub& hub, CWUIThread& worker, QMdiArea& area,
                  CWUserPrompts& prompts = CWUserPrompts::Standard());
     ~CWWorkerView() override;
+
+    // At most this much input waits in the view for room in the worker's queue.
+    static constexpr std::size_t kUnsentLimit = 256;
 
     QMdiSubWindow* SubWindow() const { return m_subWindow; }
     CWFrameCanvas* Canvas() const { return m_canvas; }
@@ -77,7 +81,8 @@ protected:
     CWUserPrompts& Prompts() const { return m_prompts; }
     // Puts a message on the worker's queue without ever waiting: while the queue is full the
     // input waits here, in order (of a stream of coalesced input only the newest), and is put
-    // from the event loop as room comes. Input for a worker that has ended is dropped.
+    // from the event loop as room comes. Input for a worker that has ended is dropped, and so is
+    // input beyond kUnsentLimit.
     void Send(int kind, std::unique_ptr<CWThreadPayload> payload, bool coalesce = false);
 
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -39,7 +39,7 @@ CWErrorDlg::CWErrorDlg(const CHError& error, QWidget* parent) : QDialog(parent),
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
-    // 316 x 165 dialog units of the original at the usual 1.5 pixels per unit.
+    // Room for a few lines of message beside the buttons without a scroll bar.
     resize(474, 268);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     ShowLines(m_error.DialogLines(false));

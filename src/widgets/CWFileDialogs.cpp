@@ -1,5 +1,7 @@
 #include "widgets/CWFileDialogs.h"
 
+#include "widgets/CWNestedLoopGuard.h"
+
 #include <QFileDialog>
 #include <QStringList>
 
@@ -20,7 +22,8 @@ CWDialogResult Run(QWidget* parent, const CWDialogRequest& request) {
 
     CWDialogResult result;
     result.requestId = request.requestId;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
+    if (CWNestedLoopGuard::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return result;
     result.accepted = true;
     result.fileName = dialog.selectedFiles().front().toStdString();
     result.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));

@@ -3,6 +3,7 @@
 #include "core/CHError.h"
 #include "widgets/CWErrorDlg.h"
 #include "widgets/CWFileDialogs.h"
+#include "widgets/CWNestedLoopGuard.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -16,7 +17,7 @@ class CWStandardPrompts : public CWUserPrompts {
 public:
     void ShowError(QWidget* parent, const CHError& error) override {
         CWErrorDlg dialog(error, parent);
-        dialog.exec();
+        CWNestedLoopGuard::Exec(dialog);
     }
 
     void ShowMessage(QWidget* parent, const QString& text, const QString& caption,
@@ -24,7 +25,7 @@ public:
         QMessageBox box(icon == Icon::Error ? QMessageBox::Critical : QMessageBox::Information,
                         caption, text, QMessageBox::Ok, parent);
         box.setWindowFlag(Qt::WindowStaysOnTopHint, icon == Icon::Error);
-        box.exec();
+        CWNestedLoopGuard::Exec(box);
     }
 
     QString AskSaveFileName(QWidget* parent, const QStringList& filters) override {
@@ -34,7 +35,9 @@ public:
         dialog.setNameFilters(filters);
         // A typed name stays as typed: no extension is added.
         dialog.setDefaultSuffix(QString());
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        return CWNestedLoopGuard::Exec(dialog) == QDialog::Accepted
+                   ? dialog.selectedFiles().value(0)
+                   : QString();
     }
 
     QString AskOpenFileName(QWidget* parent, const QStringList& filters) override {
@@ -42,7 +45,9 @@ public:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilters(filters);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        return CWNestedLoopGuard::Exec(dialog) == QDialog::Accepted
+                   ? dialog.selectedFiles().value(0)
+                   : QString();
     }
 };
 
@@ -54,7 +59,7 @@ CWDialogResult CWUserPrompts::AskFile(QWidget* parent, const CWDialogRequest& re
 
 bool CWUserPrompts::AskPrinter(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    return CWNestedLoopGuard::Exec(dialog) == QDialog::Accepted;
 }
 
 void CWUserPrompts::RunHandler(QWidget* parent, const std::string& name,

@@ -293,7 +293,7 @@ TEST_F(FarOffScreenStartTest, TheMainWindowComesBackVisibleOnTheScreen) {
     EXPECT_LE(main->frameGeometry().height(), screen.height());
     EXPECT_GE(main->width(), main->minimumWidth());
     // The recall relay goes on through the workers; it must be through before the shutdown.
-    QTest::qWait(1000);
+    EXPECT_EVENTUALLY(app->Phase() == CWZirazarAppPhase::Ready, 10000);
 }
 
 // Every control with visible text keeps it as its accessible name ('&' of mnemonics dropped),

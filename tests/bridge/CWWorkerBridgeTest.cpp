@@ -203,6 +203,31 @@ TEST_F(CWWorkerBridgeTest, InputToAFullQueueNeitherBlocksNorOvertakes) {
                   {MsgViewMouseMove, 20}, {MsgViewMouseRelease, 900}, {MsgViewMouseMove, 950}}));
 }
 
+// A worker that takes no input for long: the view keeps only so much waiting (the first, in
+// order), the rest is dropped instead of growing without end.
+TEST_F(CWWorkerBridgeTest, InputWaitingForAStuckWorkerIsBounded) {
+    worker.GetQueue().PutMessage(KindHold);
+    ASSERT_EVENTUALLY(worker.holding.load(), 5000);
+    for (int i = 0; i < CWThreadQueue::kCapacity; ++i)
+        worker.GetQueue().PutMessage(KindNoop);
+    const int sent = static_cast<int>(CWWorkerView::kUnsentLimit) + 100;
+    for (int x = 0; x < sent; ++x)
+        SendMouse(MsgViewMouseRelease, x);
+    worker.Release();
+    Settle();
+    ASSERT_EVENTUALLY(
+        [&] {
+            const std::lock_guard guard(worker.lock);
+            return worker.mouse.size() >= CWWorkerView::kUnsentLimit;
+        }(),
+        5000);
+    Settle();
+    const std::lock_guard guard(worker.lock);
+    ASSERT_EQ(worker.mouse.size(), CWWorkerView::kUnsentLimit);
+    for (std::size_t i = 0; i < worker.mouse.size(); ++i)
+        EXPECT_EQ(worker.mouse[i].x, static_cast<int>(i));
+}
+
 TEST_F(CWWorkerBridgeTest, InputAndContextMenuCommandsReachTheWorker) {
     worker.GetQueue().PutMessage(KindShow, 1);
     ASSERT_EVENTUALLY(view->SubWindow()->isVisible(), 5000);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 
 namespace {
 
@@ -220,7 +221,7 @@ double GainDb(const std::vector<double>& taps, double f) {
     std::complex<double> sum = 0.0;
     double dc = 0.0;
     for (std::size_t n = 0; n < taps.size(); ++n) {
-        sum += taps[n] * std::polar(1.0, -2.0 * M_PI * f * static_cast<double>(n));
+        sum += taps[n] * std::polar(1.0, -2.0 * std::numbers::pi * f * static_cast<double>(n));
         dc += taps[n];
     }
     return 20.0 * std::log10(std::abs(sum) / dc);

@@ -115,6 +115,14 @@ TEST(CWThreadQueue, RemovingTheOnlyMessageEmptiesTheQueue) {
     EXPECT_FALSE(queue.RetrieveMessage(&message));
 }
 
+// Waits (up to ten seconds) until done() holds; returns done().
+template <class F> bool Eventually(F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    return done();
+}
+
 TEST(CWThreadQueue, AThirtyFirstPutWaitsUntilTheOwnerTakesOne) {
     CWThreadQueue queue;
     queue.Initialize();
@@ -125,7 +133,7 @@ TEST(CWThreadQueue, AThirtyFirstPutWaitsUntilTheOwnerTakesOne) {
         queue.PutMessage(200);
         returned = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(Eventually([&] { return queue.PutsWaitingForRoom() == 1; })); // it blocked
     EXPECT_FALSE(returned);
     CWThreadMessage message;
     ASSERT_TRUE(queue.RetrieveMessage(&message));
@@ -172,7 +180,7 @@ TEST(CWThreadQueue, CloseHandsBackWaitingMessagesAndRefusesPuts) {
             failed = e.GetMessage() == CWThreadQueue::kClosedMessage;
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(Eventually([&] { return queue.PutsWaitingForRoom() == 1; }));
     const std::vector<CWThreadMessage> left = queue.Close();
     producer.join();
     EXPECT_TRUE(failed);

@@ -66,16 +66,18 @@ private:
 
 // Parameter ids of the test worker.
 enum TestParam : int {
-    ParamFlag = 1,        // bool get and set
-    ParamCount = 2,       // int get and set; a set adds to the running total
-    ParamName = 3,        // string get and set
-    ParamConfig = 4,      // AD936x configuration set (copied)
-    ParamWrongType = 5,   // get: answers with a bool whatever was asked
-    ParamFailing = 6,     // set: fails inside the handler
-    ParamPlace = 7,       // no-wait rectangle
-    ParamSenderTotal = 8, // int set: value = sender * 1'000'000 + sequence number
-    ParamResponse = 9,    // frequency response set (copied)
-    ParamOutOfRange = 10, // set: a standard exception leaves the handler
+    ParamFlag = 1,         // bool get and set
+    ParamCount = 2,        // int get and set; a set adds to the running total
+    ParamName = 3,         // string get and set
+    ParamConfig = 4,       // AD936x configuration set (copied)
+    ParamWrongType = 5,    // get: answers with a bool whatever was asked
+    ParamFailing = 6,      // set: fails inside the handler
+    ParamPlace = 7,        // no-wait rectangle
+    ParamSenderTotal = 8,  // int set: value = sender * 1'000'000 + sequence number
+    ParamResponse = 9,     // frequency response set (copied)
+    ParamOutOfRange = 10,  // set: a standard exception leaves the handler
+    ParamThrowsEarly = 11, // set: fails before the handler answers with Serve
+    ParamLeftOpen = 12,    // set: the handler returns without answering
 };
 
 enum TestKind : int {
@@ -142,6 +144,9 @@ protected:
     }
 
     void OnMsgSetParam(CWGetSetData& request) override {
+        if (request.GetParamId() == ParamThrowsEarly)
+            throw CHError("No window yet.", "CWTestWindow::Check");
+        if (request.GetParamId() == ParamLeftOpen) return;
         request.Serve("CWTestWindow::SetParam", [&] {
             switch (request.GetParamId()) {
             case ParamFlag:
@@ -323,6 +328,27 @@ TEST_F(CWUIThreadTest, AHandlerErrorIsThrownInTheRequesterWithBothNames) {
     worker.Stop();
     for (const auto& event : mainWindow.Events())
         EXPECT_NE(event.message, 0);
+}
+
+// The loop completes a request its handler left open, so the requester never waits forever.
+TEST_F(CWUIThreadTest, ARequestTheHandlerLeftOpenCompletesWithTheError) {
+    const struct {
+        int param;
+        std::string message, callStack;
+    } cases[] = {
+        {ParamThrowsEarly, "No window yet.",
+         "CWTestWindow::Check\nCWTestWorkerThread::OnMsgSetParam\nCWUIThread::SetParam\n"},
+        {ParamLeftOpen, CWGetSetData::kUnansweredMessage,
+         "CWTestWorkerThread::OnMsgSetParam\nCWUIThread::SetParam\n"},
+    };
+    for (const auto& c : cases) {
+        const CHError e = Thrown([&] { worker.SetParam(c.param, 1); });
+        EXPECT_EQ(e.GetMessage(), c.message);
+        EXPECT_EQ(e.GetCallStack(), c.callStack);
+    }
+    worker.SetParam(ParamFlag, true); // the worker goes on
+    worker.Stop();
+    EXPECT_TRUE(worker.flag);
 }
 
 TEST_F(CWUIThreadTest, QueueErrorsGoToTheErrorDialogAndTheWorkerGoesOn) {

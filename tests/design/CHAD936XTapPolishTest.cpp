@@ -8,10 +8,11 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 
 struct Figures {
     double stopPeak; // relative to 0 Hz

@@ -654,4 +654,24 @@ TEST_F(DesignSheetTest, LongStepsShowProgressAndCanBeCancelled) {
                  CHError);
 }
 
+// The application quitting during a step (every exec() then returns at once): the step is
+// cancelled and waited for instead of being spun on until it ends by itself.
+TEST_F(DesignSheetTest, QuittingDuringAStepCancelsIt) {
+    std::atomic<bool> cancel{false};
+    bool finished = true;
+    bool cancelSeen = false;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(100, [] { QCoreApplication::quit(); });
+        finished = CWBusyWork::Run(&Tx(), "Designing the FIR filter...", cancel, [&] {
+            for (int i = 0; i < 1000 && !cancel; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            cancelSeen = cancel;
+            if (cancel) throw CHError("Design cancelled.");
+        });
+    });
+    QCoreApplication::exec();
+    EXPECT_TRUE(cancelSeen);
+    EXPECT_FALSE(finished);
+}
+
 } // namespace

@@ -71,9 +71,10 @@ double RelativeError(const CHComplex* out, const std::vector<std::complex<double
 }
 
 constexpr double kFs = 30.72e6;
-// The chirps are exact only every 50 points; the single-precision recursion in between drifts
-// by a few 1e-5 of full scale (with exact chirps everywhere the error stays below 2e-6).
-constexpr double kChirpTolerance = 1e-4;
+// The chirps are computed in double precision (exact every 50 points, a double recursion in
+// between); what is left is the single precision of the samples and of the transform, a few
+// 1e-6 of full scale.
+constexpr double kChirpTolerance = 3e-6;
 
 } // namespace
 
@@ -84,6 +85,11 @@ TEST(CHCZTTest, MatchesTheDirectSumOnOddGrids) {
         {"type 1, one frequency", 1, 2.1e-7, 1 / kFs, 9, 4.4e6, 1e3, 1},
         {"type 1, taps on 1001 points", 1, 0.0, 1 / 61.44e6, 128, 0.0, 30.72e6 / 1000, 1001},
         {"type 1, DFT grid", 1, 0.0, 1 / kFs, 50, 0.0, kFs / 50, 50},
+        // The FIR design grid (16384 steps over the FIR's clock, to half of it) and the
+        // largest response a window draws.
+        {"type 1, 128 taps on the design grid", 1, 0.0, 1 / 61.44e6, 128, 0.0, 61.44e6 / 16384,
+         8193},
+        {"type 1, 128 taps on 40000 points", 1, 0.0, 1 / 61.44e6, 128, 0.0, 30.72e6 / 39999, 40000},
         {"type 2, shifted grids", 2, 2.5e-7, 1 / 10e6, 23, 1.1e6, 37e3, 45},
         {"type 2, two frequencies", 2, -3e-6, 1 / kFs, 130, -0.5e6, 2.2e6, 2},
     };

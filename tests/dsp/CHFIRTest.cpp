@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 
 std::vector<float> Taps(const CHFIR& fir) {
     return std::vector<float>(fir.GetTaps(), fir.GetTaps() + fir.GetCount());

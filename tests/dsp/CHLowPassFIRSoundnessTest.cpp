@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,8 @@ Measured Measure(const float* taps, int numTaps, const Requirement& q) {
         const double f = q.rateHz / 2 * i / 4000;
         double re = 0, im = 0;
         for (int n = 0; n < numTaps; ++n) {
-            re += taps[n] * std::cos(2 * M_PI * f / q.rateHz * n);
-            im -= taps[n] * std::sin(2 * M_PI * f / q.rateHz * n);
+            re += taps[n] * std::cos(2 * std::numbers::pi * f / q.rateHz * n);
+            im -= taps[n] * std::sin(2 * std::numbers::pi * f / q.rateHz * n);
         }
         const double db = 10 * std::log10(std::max(re * re + im * im, 1e-40));
         if (f <= q.passHz) passMin = std::min(passMin, db), passMax = std::max(passMax, db);

@@ -319,7 +319,7 @@ void ApplyRateLines(CHAD936XBBConfig& config, unsigned txFactor, unsigned rxFact
     config.RxHB2Factor = HalfBandFactor(config.R2Rate, config.R1Rate, false,
                                         "The Rx r1 & r2 sample rates are inconsistent.");
     config.RxHB3Factor = HalfBandFactor(config.ADCRate, config.R2Rate, true,
-                                        "The Rx t2 & ADC sample rates are inconsistent.");
+                                        "The Rx r2 & ADC sample rates are inconsistent.");
 }
 
 void AppendFormatted(std::string& out, const char* format, auto... values) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace {
 
@@ -25,7 +26,7 @@ void CheckResponseArgs(const CHComplex* response, int count) {
 namespace CHChainResponseBlocks {
 
 std::array<CHComplex, 3> ButterworthPoles() {
-    constexpr double kPi = 3.141592653589793;
+    constexpr double kPi = std::numbers::pi;
     std::array<CHComplex, 3> poles;
     for (int k = 0; k < 3; ++k) {
         const double theta = (2 * k + 1) * kPi / 6.0;
@@ -61,7 +62,7 @@ void FirstOrderResponse(double cornerHz, double startHz, double stepHz, int coun
 
 double ConverterHold(double rateHz, int power, double fHz) {
     if (rateHz <= 0.0) return 1.0;
-    constexpr double kPi = 3.141592653589793;
+    constexpr double kPi = std::numbers::pi;
     const double x = kPi * fHz / rateHz;
     const double sinc = x == 0.0 ? 1.0 : std::sin(x) / x;
     // pow(s, 1) is s exactly; the transmit side's hold asks it at every point.

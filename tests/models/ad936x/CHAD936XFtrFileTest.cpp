@@ -180,7 +180,7 @@ TEST_F(FtrFileTest, EveryParseErrorHasItsMessage) {
         {{.rrx = "RRX 983040000 491520000 491520000 122880000 61440000 30720000"},
          "The Rx r1 & r2 sample rates are inconsistent."},
         {{.rrx = "RRX 983040000 983040000 245760000 122880000 61440000 30720000"},
-         "The Rx t2 & ADC sample rates are inconsistent."},
+         "The Rx r2 & ADC sample rates are inconsistent."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseError(c.lines.Text()), c.message) << c.lines.Text();
@@ -773,7 +773,7 @@ TEST_F(FtrFileTest, AnyBytesEndInAConfigurationOrAnError) {
         "The Rx FIR decimation value is inconsistent.",
         "The Rx rf & r1 sample rates are inconsistent.",
         "The Rx r1 & r2 sample rates are inconsistent.",
-        "The Rx t2 & ADC sample rates are inconsistent.",
+        "The Rx r2 & ADC sample rates are inconsistent.",
         "The sample rates of the ftr file (RTX and RRX lines) are all zero.",
         kNoRateLinesError,
         kNoRRXError,

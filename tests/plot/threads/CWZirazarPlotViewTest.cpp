@@ -23,7 +23,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,7 +35,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,8 +95,8 @@ std::unique_ptr<CHCArrayFD> MakeResponse(int n, double cornerHz, double delay) {
     for (int i = 0; i < n; ++i) {
         const double f = 20e6 * i / (n - 1);
         const double magnitude = 1.0 / std::sqrt(1.0 + std::pow(f / cornerHz, 8));
-        points.emplace_back(magnitude * std::cos(-2 * M_PI * f * delay),
-                            magnitude * std::sin(-2 * M_PI * f * delay));
+        points.emplace_back(magnitude * std::cos(-2 * std::numbers::pi * f * delay),
+                            magnitude * std::sin(-2 * std::numbers::pi * f * delay));
     }
     auto response = std::make_unique<CHCArrayFD>();
     response->Set(points.data(), n, 0.0, 20e6 / (n - 1));
@@ -286,60 +290,121 @@ TEST_F(CWZirazarPlotViewTest, AClickMapsToThePlotPixelLeftOfTheToolBar) {
     thread->Stop();
 }
 
+// The limits dialog the plot view opened from "Axes Limits...", once it shows.
+CWPlot2DLimitsDlg* OpenLimitsDialog(CWZirazarPlotView& view) {
+    view.ToolAction(CWPlot2DToolWndw::CmdAxesLimits)->trigger();
+    CWPlot2DLimitsDlg* dialog = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        for (QDialog* d : view.findChildren<QDialog*>())
+            if ((dialog = dynamic_cast<CWPlot2DLimitsDlg*>(d)) && d->isVisible()) return true;
+        return false;
+    });
+    return shown ? dialog : nullptr;
+}
+
+// Replaces a field's text by typing, as a user does.
+void Type(CWPlot2DLimitsDlg& dialog, const char* field, const QString& text) {
+    QLineEdit* edit = dialog.Field(field);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+QPushButton* Button(const QWidget& dialog, const QString& text) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == text) return button;
+    return nullptr;
+}
+
 // "Axes Limits..." from the tool bar: the worker asks, the view opens the dialog, the typed
-// values go back to the worker. An x range with min above max is refused, the y pair is taken
-// as typed.
+// values go back to the worker and switch both axes to manual scale.
 TEST_F(CWZirazarPlotViewTest, TheAxesLimitsDialogRoundTripsThroughTheWorker) {
     auto thread = Start<CWZirazarPlotAnalogThread>();
     CWZirazarPlotView view(hub, *thread, area);
     ShowWithResponses(*thread, view, false);
-    const CHAxesLimitsDialogValues before = view.Frame().state.plot.limitsDialog;
-    view.ToolAction(CWPlot2DToolWndw::CmdAxesLimits)->trigger();
-    CWPlot2DLimitsDlg* dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QDialog* d : view.findChildren<QDialog*>())
-            if ((dialog = dynamic_cast<CWPlot2DLimitsDlg*>(d)) && d->isVisible()) return true;
-        return false;
-    }));
+    CWPlot2DLimitsDlg* dialog = OpenLimitsDialog(view);
+    ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Axes Limits"));
-    dialog->Field("X Min")->setText("5");
-    dialog->Field("X Max")->setText("2");
-    dialog->Field("Y Min")->setText("5");
-    dialog->Field("Y Max")->setText("2");
-    // Both axes manual, so the refused x pair cannot hide behind auto-scaling.
-    for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
-        if (radio->text() == QStringLiteral("Manual Scale"))
-            QTest::mouseClick(radio, Qt::LeftButton);
-    dialog->accept();
+    Type(*dialog, "X Min", "2");
+    Type(*dialog, "X Max", "5");
+    Type(*dialog, "Y Min", "-20");
+    Type(*dialog, "Y Max", "3");
+    QTest::mouseClick(Button(*dialog, "Accept"), Qt::LeftButton);
     ASSERT_TRUE(WaitFor(
         view, [](const CWWindowState& s) { return !s.plot.yAutoScale && !s.plot.xAutoScale; }));
     const CHAxesLimitsDialogValues after = view.Frame().state.plot.limitsDialog;
-    EXPECT_DOUBLE_EQ(after.yMin, 5.0);
-    EXPECT_DOUBLE_EQ(after.yMax, 2.0);
-    EXPECT_DOUBLE_EQ(after.xMin, before.xMin);
-    EXPECT_DOUBLE_EQ(after.xMax, before.xMax);
+    EXPECT_DOUBLE_EQ(after.xMin, 2.0);
+    EXPECT_DOUBLE_EQ(after.xMax, 5.0);
+    EXPECT_DOUBLE_EQ(after.yMin, -20.0);
+    EXPECT_DOUBLE_EQ(after.yMax, 3.0);
     thread->Stop();
 }
 
-TEST_F(CWZirazarPlotViewTest, TheLimitsDialogRefusesAFieldWithoutANumber) {
-    CHAxesLimitsDialogValues values;
-    values.xMin = 1.0;
-    values.xMax = 2.0;
-    CWPlot2DLimitsDlg dialog(values, "Frequency (MHz)", "Magnitude (dB)");
-    EXPECT_EQ(dialog.Field("X Min")->text(), "1.000000");
-    dialog.Field("X Max")->setText("5");
-    dialog.Field("Y Max")->setText("abc");
-    QTimer::singleShot(0, [] {
-        if (QWidget* box = QApplication::activeModalWidget()) box->close();
-    });
-    dialog.accept();
-    EXPECT_NE(dialog.result(), QDialog::Accepted);
-    EXPECT_DOUBLE_EQ(dialog.Values().xMax, 2.0); // nothing changed
-    dialog.Field("Y Max")->setText("-10");
-    dialog.accept();
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_DOUBLE_EQ(dialog.Values().xMax, 5.0);
-    EXPECT_DOUBLE_EQ(dialog.Values().yMax, -10.0);
+// Cancel pressed (by a screen reader or a test tool) right after an Accept that was refused:
+// the dialog closes and goes, the limits stay. The refusal once ran a message box's loop inside
+// Accept, and the dialog was freed under it.
+TEST_F(CWZirazarPlotViewTest, CancelRightAfterARefusedAcceptClosesTheDialog) {
+    auto thread = Start<CWZirazarPlotAnalogThread>();
+    CWZirazarPlotView view(hub, *thread, area);
+    ShowWithResponses(*thread, view, false);
+    const QPointer<CWPlot2DLimitsDlg> dialog = OpenLimitsDialog(view);
+    ASSERT_FALSE(dialog.isNull());
+    Type(*dialog, "Y Min", "abc");
+    Type(*dialog, "Y Max", "");
+    QPushButton* cancel = Button(*dialog, "Cancel");
+    QTimer::singleShot(0, cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
+    QTest::mouseClick(Button(*dialog, "Accept"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
+    thread->SetParam(PlotParamVisible, true); // a round trip: the worker has taken the answer
+    EXPECT_TRUE(view.Frame().state.plot.xAutoScale && view.Frame().state.plot.yAutoScale);
+    thread->Stop();
+}
+
+// Nonsense is refused with a message naming the field, and nothing changes; typing in a field of
+// an axis on auto scale switches that axis to manual, so what was typed is taken.
+TEST_F(CWZirazarPlotViewTest, TheLimitsDialogRefusesNonsenseNamingTheField) {
+    const struct {
+        bool withXAxis;
+        int mode;
+        std::vector<std::pair<const char*, QString>> typed;
+        QString message; // empty: accepted
+    } cases[] = {
+        {true, 0, {{"Y Max", "abc"}}, R"(The field "Y Max" holds no number.)"},
+        {true, 0, {{"X Min", "5"}, {"X Max", "2"}}, R"(The field "X Min" must be below "X Max".)"},
+        {true, 0, {{"Y Min", "3"}, {"Y Max", "3"}}, R"(The field "Y Min" must be below "Y Max".)"},
+        {true,
+         0,
+         {{"X Min", "-5e9"}, {"X Max", "1e12"}},
+         R"(The field "X Min" must lie between -1000000 and 1000000.)"},
+        {true, 1, {{"Y /Div", "0"}}, R"(The field "Y /Div" must be above 0.)"},
+        {false,
+         0,
+         {{"Y Min", "4"}, {"Y Max", "-4"}},
+         R"(The field "Y Min" must be below "Y Max".)"},
+        {true, 0, {{"X Min", "1.5"}, {"X Max", "2"}, {"Y Min", "-60"}, {"Y Max", "1e6"}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        CHAxesLimitsDialogValues values;
+        values.withXAxis = c.withXAxis;
+        values.mode = c.mode;
+        CWPlot2DLimitsDlg dialog(values, "Frequency (MHz)", "Magnitude (dB)");
+        dialog.show();
+        for (const auto& [field, text] : c.typed)
+            Type(dialog, field, text);
+        QTest::mouseClick(Button(dialog, "Accept"), Qt::LeftButton);
+        EXPECT_EQ(dialog.Message(), c.message);
+        if (!c.message.isEmpty()) {
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.Values(), values); // nothing changed
+            continue;
+        }
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog.Values().xAutoScale);
+        EXPECT_FALSE(dialog.Values().yAutoScale);
+        EXPECT_DOUBLE_EQ(dialog.Values().xMin, 1.5);
+        EXPECT_DOUBLE_EQ(dialog.Values().yMax, 1e6);
+    }
 }
 
 // With both halves a sunken frame stands for the plot: the y half at its left, the x half below;
