@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -65,10 +66,17 @@ const char* const kSaveExtensions[] = {".ftr", ".png", ".svg", ".pdf", ".txt", "
 
 MonkeyInput::MonkeyInput(const QString& corpus, const QString& examples, std::mt19937_64& random)
     : m_random(random), m_folder(m_dir.path()) {
+    // The monkey's dialogs may create folders and save where a file was opened: it works on
+    // copies, so the corpus and the project's examples are never written to.
+    QDir(m_folder).mkpath("good");
+    int n = 0;
     for (const QString& folder : {corpus, examples}) {
         QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext())
-            m_goodFiles << files.next();
+        while (files.hasNext()) {
+            const QFileInfo original(files.next());
+            const QString copy = m_folder + QString("/good/%1-").arg(n++) + original.fileName();
+            if (QFile::copy(original.filePath(), copy)) m_goodFiles << copy;
+        }
     }
     MakeDamagedFiles();
 }
