@@ -261,7 +261,7 @@ void CWZirazarAD936XAnalysisDlg::OnLoadToDeviceButton() {
             CHAD936XFtrFile file;
             file.SetFileName(path.c_str());
             file.SetClockRequest(
-                CHAD936XFtrFile::ClockRequest{static_cast<std::uint32_t>(rateHz), {}, 0, 0});
+                CHAD936XFtrFile::ClockRequest{static_cast<std::uint32_t>(rateHz), {}, 0, 0, true});
             file.ReadFile();
             file.ParseFile();
             config.CopyFrom(file.GetConfig());

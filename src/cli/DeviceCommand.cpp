@@ -55,7 +55,7 @@ int Load(const CliArgs& options) {
     // the rate this load sets. The file's BWTX and BWRX are then set as the RF bandwidths.
     if (rate)
         file.SetClockRequest(
-            CHAD936XFtrFile::ClockRequest{static_cast<std::uint32_t>(*rate), {}, 0, 0});
+            CHAD936XFtrFile::ClockRequest{static_cast<std::uint32_t>(*rate), {}, 0, 0, true});
     options.Checked({"--rate"}, [&] {
         file.ReadFile();
         file.ParseFile();

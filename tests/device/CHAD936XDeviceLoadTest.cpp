@@ -32,7 +32,7 @@ constexpr const char* kLTE20Early = "analogdevicesinc__iio-oscilloscope__44adcf0
 CHAD936XBBConfig ReadConfig(const char* name, std::uint32_t rateHz = 0) {
     CHAD936XFtrFile file;
     file.SetFileName(Corpus(name).string().c_str());
-    if (rateHz) file.SetClockRequest(CHAD936XFtrFile::ClockRequest{rateHz, {}, 0, 0});
+    if (rateHz) file.SetClockRequest(CHAD936XFtrFile::ClockRequest{rateHz, {}, 0, 0, true});
     file.ReadFile();
     file.ParseFile();
     EXPECT_EQ(file.DerivedFromRateHz(), rateHz) << name;

@@ -442,14 +442,15 @@ void CHAD936XFtrFile::ParseFile() {
         else
             DeriveClocks(config, tx.factor, rx.factor, tapCount);
         // A bandwidth the request gives wins; without one the file's (what a load then sets on the
-        // device), and for a file without BWTX/BWRX the sample rate.
+        // device), and for a file without BWTX/BWRX the device's or the sample rate.
         if (rtx) {
             config.TxBandwidth = bwtx.bandwidthHz;
             config.RxBandwidth = bwrx.bandwidthHz;
         } else {
             const ClockRequest& request = *m_clockRequest;
             const auto pick = [&](std::uint32_t requested, std::uint32_t fromFile) {
-                return requested ? requested : fromFile ? fromFile : request.rateHz;
+                if (requested || fromFile) return requested ? requested : fromFile;
+                return request.keepDeviceBandwidths ? 0u : request.rateHz;
             };
             config.TxBandwidth = pick(request.txBandwidthHz, bwtx.bandwidthHz);
             config.RxBandwidth = pick(request.rxBandwidthHz, bwrx.bandwidthHz);

@@ -41,6 +41,9 @@ public:
         CHAD936XClockDerivation::Governor governor = CHAD936XClockDerivation::Governor::kNominal;
         std::uint32_t txBandwidthHz = 0;
         std::uint32_t rxBandwidthHz = 0;
+        // A load into a device leaves a bandwidth the file lacks to the device (0), as the
+        // driver does; an analysis has to assume one: the sample rate.
+        bool keepDeviceBandwidths = false;
     };
     // Used by ParseFile when the text has no rate lines; none (the default) refuses such a text
     // with a message that says how to give the rate.
