@@ -268,8 +268,9 @@ double BandEdgeField(double hz) {
 
 // One direction's requirements as the search takes them: the edges given or those Suggest FIR
 // proposes for a FIR by 2, the ripple as peak to peak; stages, cutoff and taps fixed where the
-// options (not a preset) give them.
-CHAD936XDirectionRequirements SearchRequirements(const PageInput& input, const CliArgs& options) {
+// options (not a preset) give them; the cutoff within what the device takes.
+CHAD936XDirectionRequirements SearchRequirements(const PageInput& input, const CliArgs& options,
+                                                 const CHAD936XDevice& device) {
     const CHAD936XFIRSuggestion suggestion =
         CHAD936XChainDesign::SuggestFIR(input.rateHz, 2, std::nullopt);
     CHAD936XDirectionRequirements req;
@@ -278,6 +279,7 @@ CHAD936XDirectionRequirements SearchRequirements(const PageInput& input, const C
     req.stopHz = BandEdgeField(input.stopHz.value_or(suggestion.stopFreqHz));
     req.ripplePeakToPeakDb = 2.0 * std::fabs(input.rippleDb);
     req.attenuationDb = std::fabs(input.attenuationDb);
+    req.maxCutoffHz = device.MaxRFBandwidthHz() / 2.0;
     const char* stages[] = {"fir", "hb1", "hb2", "hb3"};
     if (std::any_of(std::begin(stages), std::end(stages),
                     [&](const char* stage) { return options.Has(input.Option(stage)); }))
@@ -288,9 +290,10 @@ CHAD936XDirectionRequirements SearchRequirements(const PageInput& input, const C
 
 // Runs the requirement search for both pages and makes its choices theirs, saying what it chose
 // and why.
-void SearchForRequirements(PageInput& tx, PageInput& rx, const CliArgs& options) {
-    CHAD936XSearchRequest request{SearchRequirements(tx, options), SearchRequirements(rx, options),
-                                  std::nullopt};
+void SearchForRequirements(PageInput& tx, PageInput& rx, const CliArgs& options,
+                           const CHAD936XDevice& device) {
+    CHAD936XSearchRequest request{SearchRequirements(tx, options, device),
+                                  SearchRequirements(rx, options, device), std::nullopt};
     if (tx.numCoeffsGiven || rx.numCoeffsGiven)
         request.numTaps = tx.numCoeffsGiven ? tx.numCoeffs : rx.numCoeffs;
     CHAD936XRequirementSearch search;
@@ -343,7 +346,7 @@ int RunDesignCommand(const std::vector<std::string>& args) {
     PageInput txInput = ReadPageInput(options, "--tx-", preset);
     PageInput rxInput = ReadPageInput(options, "--rx-", preset);
 
-    if (txInput.compensate) SearchForRequirements(txInput, rxInput, options);
+    if (txInput.compensate) SearchForRequirements(txInput, rxInput, options, device);
 
     CHAD936XChainDesign transmitter(CHAD936XDirection::Transmit);
     CHAD936XChainDesign receiver(CHAD936XDirection::Receive);

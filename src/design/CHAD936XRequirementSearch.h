@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ struct CHAD936XDirectionRequirements {
     double attenuationDb = 0.0;                  // > 0
     std::optional<CHAD936XStageFactors> factors; // none: searched
     std::optional<double> cutoffHz;              // the pages' cutoff; none: searched
+    // The highest cutoff the device takes: half its largest RF bandwidth (10 MHz on the AD9363).
+    double maxCutoffHz = std::numeric_limits<double>::infinity();
 };
 
 struct CHAD936XSearchRequest {

@@ -55,7 +55,7 @@ struct GridCosines {
     }
 };
 
-CHAD936XLimits::RangeHz CutoffRange(bool transmit) {
+CHAD936XLimits::RangeHz CutoffRange(bool transmit, double maxCutoffHz) {
     namespace L = CHAD936XLimits;
     // Within the bandwidth the chip tunes and with both corners within what the lines accept.
     const L::AnalogSection& third = transmit ? L::kTxThirdOrder : L::kRxThirdOrder;
@@ -64,7 +64,7 @@ CHAD936XLimits::RangeHz CutoffRange(bool transmit) {
     return {std::max({tuned.low, third.cornerRange.low / third.scale,
                       first.cornerRange.low / first.scale}),
             std::min({tuned.high, third.cornerRange.high / third.scale,
-                      first.cornerRange.high / first.scale})};
+                      first.cornerRange.high / first.scale, maxCutoffHz})};
 }
 
 } // namespace
@@ -220,7 +220,7 @@ double CHAD936XSearchChain::PredictedBoostDb(std::uint32_t bw) const {
 }
 
 std::optional<std::uint32_t> CHAD936XSearchChain::LowestBandwidthWithin(double limitDb) const {
-    const CHAD936XLimits::RangeHz range = CutoffRange(Transmit());
+    const CHAD936XLimits::RangeHz range = CutoffRange(Transmit(), m_req.maxCutoffHz);
     // Baseband bandwidths in the tuning's steps, as RF bandwidth fields.
     auto low = static_cast<std::uint32_t>(std::ceil(range.low / kBandwidthStepHz));
     auto high = static_cast<std::uint32_t>(std::floor(range.high / kBandwidthStepHz));
@@ -238,7 +238,7 @@ std::optional<std::uint32_t> CHAD936XSearchChain::LowestBandwidthWithin(double l
 
 std::vector<std::uint32_t> CHAD936XSearchChain::SuggestedBandwidths() const {
     if (!m_suggested.empty()) return m_suggested;
-    const CHAD936XLimits::RangeHz range = CutoffRange(Transmit());
+    const CHAD936XLimits::RangeHz range = CutoffRange(Transmit(), m_req.maxCutoffHz);
     const auto highest = static_cast<std::uint32_t>(2 * std::floor(range.high / kBandwidthStepHz) *
                                                     kBandwidthStepHz);
     std::vector<std::uint32_t> bandwidths;
@@ -252,7 +252,7 @@ std::vector<std::uint32_t> CHAD936XSearchChain::SuggestedBandwidths() const {
 }
 
 bool CHAD936XSearchChain::BoostExempt(std::uint32_t bw) const {
-    const CHAD936XLimits::RangeHz range = CutoffRange(Transmit());
+    const CHAD936XLimits::RangeHz range = CutoffRange(Transmit(), m_req.maxCutoffHz);
     return m_req.cutoffHz.has_value() || CutoffOfBandwidth(bw) + kBandwidthStepHz > range.high;
 }
 

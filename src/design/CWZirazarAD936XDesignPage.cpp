@@ -488,6 +488,7 @@ CHAD936XDirectionRequirements CWZirazarAD936XDesignPage::SearchRequirements() co
     req.ripplePeakToPeakDb =
         2.0 * std::fabs(CWFieldInput::Number(*m_ripple, "Passband ripple (+/-)"));
     req.attenuationDb = std::fabs(CWFieldInput::Number(*m_atten, "Stopband attenuation"));
+    req.maxCutoffHz = m_device.MaxRFBandwidthHz() / 2.0;
     return req;
 }
 

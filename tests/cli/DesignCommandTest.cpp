@@ -99,6 +99,8 @@ TEST_F(DesignCommand, DeviceAndDataPortLimitsHold) {
     } cases[] = {
         // The AD9363's suggested cutoffs stay within its 20 MHz RF bandwidth.
         {"--device AD9363", 0, ""},
+        // So do the cutoffs the requirement search chooses.
+        {"--device ad9363 --compensate", 0, ""},
         {"--device ad9363 --rx-cutoff 28M", 1,
          "The receive RF bandwidth 56 MHz is above the AD9363's 20 MHz."},
         {"--data-port cmos", 1,
