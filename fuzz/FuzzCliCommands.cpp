@@ -27,3 +27,6 @@ int RunLowpassCommand(const std::vector<std::string>& args) {
 int RunStdFirCommand(const std::vector<std::string>& args) {
     return NeverRun(args);
 }
+int RunDeviceCommand(const std::vector<std::string>& args) {
+    return NeverRun(args);
+}
