@@ -2,6 +2,7 @@
 // and a write-and-read-back round trip that must give the same configuration.
 #include "FuzzReaders.h"
 #include "config_window/CHBBConfigText.h"
+#include "models/ad936x/CHAD936XLoadingRules.h"
 
 #include <algorithm>
 
@@ -28,6 +29,8 @@ bool SameFileContent(const CHAD936XBBConfig& a, const CHAD936XBBConfig& b) {
 }
 
 void CheckRoundTrip(const CHAD936XBBConfig& parsed) {
+    // A file the driver refuses is read (and its reason shown) but never written.
+    if (CHAD936XLoadingRules::ConfigProblem(parsed, CHAD936XDevice{})) return;
     static const fuzz::ScratchFile written("zirazar-fuzz-ftr-written");
     CHAD936XFtrFile writer;
     writer.SetFileName(written.Path().c_str());
